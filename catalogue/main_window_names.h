@@ -1,0 +1,21 @@
+#pragma once
+
+// The names of the program's windows and of the main window's controls, as their layouts give them.
+namespace quvanto::names {
+
+inline constexpr char main_window[] = "main_window";
+inline constexpr char loading_window[] = "loading_window";
+inline constexpr char coupon_prompt[] = "coupon_prompt";
+
+inline constexpr char deal_list[] = "图片列表框";
+inline constexpr char page_label[] = "页数标签";
+inline constexpr char notice_label[] = "公告标签";
+inline constexpr char progress_label[] = "标签EX1";
+inline constexpr char search_box[] = "编辑框EX1";
+inline constexpr char search_hint[] = "标签EX2";
+inline constexpr char marker_bar[] = "小绿条1";
+inline constexpr char home_button[] = "首页_按钮";
+inline constexpr char window_skin[] = "窗口EX1";
+inline constexpr char notice_timer[] = "时钟2";
+
+} // namespace quvanto::names

@@ -1,0 +1,12 @@
+#include "net/start_native_thread.h"
+
+#include "platform/threads.h"
+
+namespace quvanto {
+
+void start_native_thread(std::function<void()> routine)
+{
+    platform::start_os_thread(std::move(routine));
+}
+
+} // namespace quvanto

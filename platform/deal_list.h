@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/text.h"
+#include "platform/text_style.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+namespace detail {
+class DealListModel;
+}
+
+// The kit's icon list box: cards built from a template of numbered elements, shown 8 to a page
+// (4 columns, 2 rows, 5 pixels between cells). Every operation is safe from any thread: the cards sit
+// behind the list's lock, and writes schedule one coalesced repaint on the GUI thread.
+//
+// delete_all starts a new generation. Writers pass the generation they started with; a write with an
+// older generation is dropped and answers false, telling its writer that a newer fill has taken over.
+// Card and element numbers count from 1; a card number that names no card reads as empty text.
+// An empty list reports page count 0 and current page 0.
+class DealList
+{
+public:
+    using Generation = std::uint64_t;
+
+    static constexpr int cards_per_page = 8;
+    static constexpr int elements_per_card = 7;
+
+    explicit DealList(std::shared_ptr<detail::DealListModel> model);
+
+    // Template: kind 0 text, 1 picture (stretched into its rectangle), 2 skinned button with its text.
+    // Colours are 0x00BBGGRR values.
+    void add_template_element(int number, int kind, int left, int top, int width, int height, bool wraps,
+                              const std::optional<TextStyle>& style = std::nullopt,
+                              std::optional<std::uint32_t> colour = std::nullopt);
+    void set_cell_size(int width, int height);
+    int cell_width() const;
+    int cell_height() const;
+
+    // Empties the list; the next append is card 1. Returns the new generation.
+    Generation delete_all();
+    Generation generation() const;
+
+    // Appends one empty card; its number, or -1 when `generation` is stale.
+    int append_card(Generation generation);
+
+    // no_redraw true stores without redrawing; false redraws the card. False when stale or no such card.
+    bool set_text(Generation generation, int card, int element, const Text& text, bool no_redraw = false);
+    // On a picture element the value is a bitmap handle of a PictureStore; -1 shows no picture.
+    bool set_value(Generation generation, int card, int element, std::int64_t value, bool no_redraw = false);
+    // Sets the card's picture only while the card still belongs to `generation` and element 1 still
+    // holds `picture_address`: a late download never lands in a card that shows something else.
+    bool set_picture_if_current(Generation generation, int card, const Text& picture_address, std::int64_t bitmap);
+
+    Text text(int card, int element) const;
+    std::int64_t value(int card, int element) const;
+    // All seven texts of one card read under one lock (empty texts when no such card).
+    std::vector<Text> card_texts(int card) const;
+
+    int card_count() const;
+    int page_count() const;   // card count divided by 8, rounded up
+    int current_page() const; // from 1
+    void set_page(int page);  // acts only for 1 <= page <= page_count()
+
+private:
+    std::shared_ptr<detail::DealListModel> model_;
+};
+
+// The deal list control of a loaded window, or null. Any thread.
+std::shared_ptr<DealList> deal_list(const Text& window, const Text& name);
+
+} // namespace platform

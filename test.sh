@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: unit, widget and platform tests, the same under AddressSanitizer
+# and UndefinedBehaviorSanitizer, the concurrency stress test under ThreadSanitizer, short fuzz runs and
+# the end-to-end suite on a virtual display.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/setup.sh
+
+jobs=$(nproc)
+
+echo "== build and test (debug)"
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$jobs"
+ctest --preset default
+
+echo "== build and test under AddressSanitizer + UndefinedBehaviorSanitizer"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --preset asan -L 'unit|widget|platform'
+
+if [[ -d tests/stress ]] || ctest --test-dir build/default -N -L stress | grep -q 'Total Tests: [1-9]'; then
+    echo "== concurrency stress under ThreadSanitizer"
+    cmake --preset tsan >/dev/null
+    cmake --build --preset tsan -j "$jobs"
+    TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" ctest --preset tsan -L stress
+fi
+
+echo "== fuzz smoke runs (clang, libFuzzer)"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+for fuzzer in build/fuzz/tests/fuzz/fuzz_*; do
+    [[ -x $fuzzer ]] || continue
+    echo "-- $(basename "$fuzzer")"
+    "$fuzzer" -max_total_time=15 -rss_limit_mb=2048 -print_final_stats=0 2>&1 | tail -n 2
+done
+
+if [[ -x tests/e2e/run.sh ]]; then
+    echo "== end-to-end on a virtual display"
+    tests/e2e/run.sh build/default
+fi
+
+echo "== all tests passed"
