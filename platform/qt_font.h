@@ -1,0 +1,20 @@
+#pragma once
+
+// Qt side only: how the kit turns a text style into a font.
+#include "platform/text_style.h"
+
+#include <QFont>
+
+namespace platform {
+
+// The face the kit draws in when a style names a face that is not installed (CJK glyphs included).
+QString fallback_face();
+
+// The style's font: its face when installed, else the fallback face; size in pixels; bold and italic
+// from the style; anti-aliasing from the rendering hint (1 and 2 draw without it).
+QFont to_qfont(const TextStyle& style);
+
+// The style's opacity as a painter opacity, 0.0 to 1.0.
+double to_painter_opacity(const TextStyle& style);
+
+} // namespace platform
