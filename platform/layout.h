@@ -56,6 +56,8 @@ struct ControlLayout
     int timer_period = 0;           // timers only
     Text picture;                   // asset file name (assets/), picture boxes and the window skin
     Animation animation;            // picture boxes and the window skin
+    int cell_width = 0;             // icon list box: the card cell, 5 pixels apart both ways
+    int cell_height = 0;
     ControlEvents events;
 };
 
