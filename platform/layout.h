@@ -26,13 +26,13 @@ enum class ControlKind {
 // Event bindings of one control. Handlers run on the GUI thread.
 struct ControlEvents
 {
-    std::function<void()> clicked;                               // buttons
-    std::function<void()> tick;                                  // timers
-    std::function<void()> left_pressed;                          // labels, edit box
-    std::function<void(int, int)> pointer_entered;               // picture boxes
-    std::function<void(int, int)> pointer_left;                  // picture boxes
-    std::function<void(int, int)> pointer_moved;                 // picture boxes
-    std::function<void(int card, int element)> card_clicked;     // icon list box
+    std::function<void()> clicked;                           // buttons
+    std::function<void()> tick;                              // timers
+    std::function<void()> left_pressed;                      // labels, edit box
+    std::function<void(int, int)> pointer_entered;           // picture boxes
+    std::function<void(int, int)> pointer_left;              // picture boxes
+    std::function<void(int, int)> pointer_moved;             // picture boxes
+    std::function<void(int card, int element)> card_clicked; // icon list box
 };
 
 // An animated picture: frames laid side by side in one picture file, each shown for frame_ms.
@@ -50,13 +50,13 @@ struct ControlLayout
     int top = 0;
     int width = 0;
     int height = 0;
-    Text caption;                   // GBK; for the window skin, its title text
-    std::optional<TextStyle> font;  // absent: the kit's default
+    Text caption;                  // GBK; for the window skin, its title text
+    std::optional<TextStyle> font; // absent: the kit's default
     bool visible = true;
-    int timer_period = 0;           // timers only
-    Text picture;                   // asset file name (assets/), picture boxes and the window skin
-    Animation animation;            // picture boxes and the window skin
-    int cell_width = 0;             // icon list box: the card cell, 5 pixels apart both ways
+    int timer_period = 0; // timers only
+    Text picture;         // asset file name (assets/): picture boxes, the window skin, a button's face
+    Animation animation;  // picture boxes and the window skin
+    int cell_width = 0;   // icon list box: the card cell, 5 pixels apart both ways
     int cell_height = 0;
     ControlEvents events;
 };
@@ -68,11 +68,11 @@ struct WindowLayout
     int top = 50;
     int width = 0;
     int height = 0;
-    Text title;           // GBK title-bar text of a plain window
-    bool visible = true;  // shown when loaded
-    bool skinned = false; // true: a frameless kit window painted by its window_skin control
-    std::function<void()> created;             // runs to its end inside load_window
-    std::function<void(int kind)> tray_event;  // 1 left released, 2 double-click, 3 context
+    Text title;                               // GBK title-bar text of a plain window
+    bool visible = true;                      // shown when loaded
+    bool skinned = false;                     // true: a frameless kit window painted by its window_skin control
+    std::function<void()> created;            // runs to its end inside load_window
+    std::function<void(int kind)> tray_event; // 1 left released, 2 double-click, 3 context
     std::vector<ControlLayout> controls;
 };
 

@@ -8,7 +8,7 @@ namespace platform {
 
 struct TextStyle
 {
-    Text face;           // GBK face name
+    Text face; // GBK face name
     int size_px = 12;
     int style = 0;       // 1 bold, 2 italic, 3 bold italic
     int opacity = 255;   // 0 transparent to 255 opaque

@@ -1,0 +1,27 @@
+#include "app/start_sequence.h"
+
+#include "app/loading_window.h"
+#include "catalogue/home_list.h"
+#include "catalogue/program_state.h"
+#include "catalogue/record_loading.h"
+#include "platform/runtime.h"
+#include "platform/threads.h"
+#include "updates/hit_counter.h"
+#include "updates/version_check.h"
+
+namespace quvanto {
+
+void on_main_window_created()
+{
+    const auto state = program_state();
+    state->first_load = 1;
+    if (check_version_and_notice() == VersionCheckOutcome::program_ended)
+        return;
+    report_start_to_hit_counter();
+    // Its created event settles the compact layout before the home loader can lay out a card.
+    platform::load_window(loading_window_layout());
+    platform::run_thread(load_home_data_entry);
+    platform::run_thread(load_all_categories_entry);
+}
+
+} // namespace quvanto

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace quvanto {
+
+// Moves 公告标签 one pixel left on each tick of 时钟2; once its right end reaches the window's left
+// edge it comes back in at the window's right edge.
+void scroll_notice();
+
+} // namespace quvanto
