@@ -102,6 +102,9 @@ public:
     void repaint_taken();
 
 private:
+    // These two need mutex_ held. store_value answers whether the card is on the page shown.
+    bool has_card(int card) const;
+    bool store_value(int card, int element, std::int64_t value, PicturePtr picture);
     void schedule_repaint();
 
     mutable std::mutex mutex_;
