@@ -11,15 +11,18 @@ namespace platform {
 
 // 1-based position of the first occurrence of `what` at or after `from` (values below 1 start at the
 // first byte), or -1. `ignore_ascii_case` folds A-Z to a-z only; every other byte compares exactly.
-// An empty `what` matches at the start position when at least one byte lies there.
+// Character boundaries count from the first byte, so a `from` inside a double-byte character starts at
+// the next character. An empty `what` matches at position 1 when at least one byte lies at or after
+// `from`. Any thread.
 int find_text(const Text& text, const Text& what, int from = 0, bool ignore_ascii_case = false);
 
 // 1-based position of the last occurrence of `what` that starts before position `before`
-// (0 or absent: anywhere), or -1. Same character stepping as find_text.
+// (0 or less: anywhere), or -1. Same character stepping as find_text.
 int find_text_last(const Text& text, const Text& what, int before = 0, bool ignore_ascii_case = false);
 
 // Cuts `text` at every `separator`. The piece before each separator counts even when empty; the rest
-// after the last separator counts only when not empty; an empty text gives no pieces.
+// after the last separator counts only when not empty; an empty text gives no pieces, and an empty
+// separator gives the whole text as one piece. Separators match at character boundaries only.
 std::vector<Text> split_text(const Text& text, const Text& separator);
 
 // Bytes taken as text up to the first zero byte.
