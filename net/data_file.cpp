@@ -1,0 +1,164 @@
+#include "net/data_file.h"
+
+#include "platform/hashing.h"
+#include "platform/runtime.h"
+#include "platform/text_commands.h"
+
+#include <build_settings.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace quvanto {
+
+namespace {
+
+constexpr std::size_t check_tail_length = 9;
+constexpr char upper_hex_digits[] = "0123456789ABCDEF";
+
+constexpr int digit_value(unsigned char c)
+{
+    if (c >= 0x61)
+        return c - 87;
+    if (c >= 0x41)
+        return c - 55;
+    return c - 48;
+}
+
+// Every byte's digit value modulo 256, which is all a pair's low 8 bits depend on.
+constexpr std::array<std::uint8_t, 256> digit_table = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(digit_value(static_cast<unsigned char>(c)));
+    return table;
+}();
+
+std::uint8_t digit(char c)
+{
+    return digit_table[static_cast<unsigned char>(c)];
+}
+
+std::uint8_t pair_value(const char* pair)
+{
+    return static_cast<std::uint8_t>((digit(pair[0]) << 4) + digit(pair[1]));
+}
+
+// Writes one byte per pair (XOR `mask`) to `out`, which has room for (size + 1) / 2 bytes. On the GUI
+// thread the windows handle their events after every pair; on a worker the loop runs undisturbed.
+void unhex(const char* hex, std::size_t size, std::uint8_t mask, std::uint8_t* out)
+{
+    const bool gui = platform::on_gui_thread();
+    const std::size_t pairs = size / 2;
+    if (gui) {
+        for (std::size_t i = 0; i < pairs; ++i) {
+            out[i] = pair_value(hex + 2 * i) ^ mask;
+            platform::process_events();
+        }
+    } else {
+        for (std::size_t i = 0; i < pairs; ++i)
+            out[i] = pair_value(hex + 2 * i) ^ mask;
+    }
+    if (size % 2 != 0) {
+        out[pairs] = digit(hex[size - 1]) ^ mask;
+        if (gui)
+            platform::process_events();
+    }
+}
+
+Text to_hex(const Bytes& bytes)
+{
+    Text hex;
+    hex.reserve(bytes.size() * 2);
+    for (const std::uint8_t byte : bytes) {
+        hex += upper_hex_digits[byte >> 4];
+        hex += upper_hex_digits[byte & 0x0F];
+    }
+    return hex;
+}
+
+Bytes to_bytes(const Text& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+} // namespace
+
+Text decode_data_file(const Text& file_text, const Text& key)
+{
+    const std::size_t tail_length = std::min(file_text.size(), check_tail_length);
+    const std::size_t body_length = file_text.size() - tail_length;
+    if (file_text.compare(body_length, tail_length, data_file_check_tail(key)) != 0)
+        return {};
+
+    Text payload((body_length + 1) / 2, '\0');
+    unhex(file_text.data(), body_length, build_settings::data_file_mask,
+          reinterpret_cast<std::uint8_t*>(payload.data()));
+    const void* zero = std::memchr(payload.data(), 0, payload.size());
+    if (zero != nullptr)
+        payload.resize(static_cast<std::size_t>(static_cast<const char*>(zero) - payload.data()));
+    return payload;
+}
+
+Text encode_data_file(const Text& payload, const Text& key)
+{
+    Bytes masked = to_bytes(payload);
+    for (std::uint8_t& byte : masked)
+        byte ^= build_settings::data_file_mask;
+    return to_hex(masked) + data_file_check_tail(key);
+}
+
+Text data_file_check_tail(const Text& key)
+{
+    const Text digest = md5_text(to_bytes(key));
+    if (digest.size() < 2 + check_tail_length)
+        return {};
+    return platform::to_upper(digest.substr(2, check_tail_length));
+}
+
+Text md5_text(const Bytes& data, bool upper_case, bool middle_digits)
+{
+    Text digest = crypto_hash_hex(data, platform::hash_algorithm_md5, 16);
+    if (digest.empty())
+        return {};
+    if (!upper_case)
+        digest = platform::to_lower(digest);
+    return middle_digits ? digest.substr(8, 16) : digest;
+}
+
+Text crypto_hash_hex(const Bytes& data, int algorithm_id, int length)
+{
+    if (length < 0)
+        return {};
+    const auto provider = platform::HashProvider::acquire();
+    if (!provider)
+        return {};
+    auto hash = platform::Hash::create(*provider, algorithm_id);
+    if (!hash || !hash->hash_data(data))
+        return {};
+    const auto value = hash->hash_value(static_cast<std::size_t>(length));
+    return value ? to_hex(*value) : Text();
+}
+
+Bytes hex_to_bytes(const Text& text)
+{
+    Bytes bytes((text.size() + 1) / 2);
+    unhex(text.data(), text.size(), 0, bytes.data());
+    return bytes;
+}
+
+std::int64_t hex_to_int64(const Text& text)
+{
+    const Text digits = text.size() >= 16 ? text.substr(text.size() - 16) : Text(16 - text.size(), '0') + text;
+    const auto half = [&](std::size_t first) {
+        std::uint32_t value = 0;
+        for (std::size_t i = first; i < first + 8; ++i)
+            value = value * 16 + static_cast<std::uint32_t>(digit_value(static_cast<unsigned char>(digits[i])));
+        return value;
+    };
+    const std::uint64_t high = half(0);
+    const std::uint64_t low = half(8);
+    return static_cast<std::int64_t>((high << 32) | low);
+}
+
+} // namespace quvanto

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/text.h"
+
+namespace quvanto {
+
+using platform::Text;
+
+// Hands a web link to the user's browser and returns at once; nothing is reported back. Only links
+// whose scheme is http or https (any letter case) are handed over: links come from downloaded files,
+// and any other scheme (file:, a program's own) is dropped, the empty link included.
+void open_url(const Text& link);
+
+} // namespace quvanto
