@@ -1,0 +1,34 @@
+#pragma once
+
+#include "catalogue/program_state.h"
+#include "catalogue/record_list.h"
+#include "platform/deal_list.h"
+
+namespace quvanto {
+
+// Click handlers of the category bar (GUI thread): each moves the marker bar under its button and
+// starts the category's fill on a worker.
+void on_flash_sale_clicked();
+void on_womenswear_clicked();
+void on_menswear_clicked();
+void on_phone_accessories_clicked();
+void on_appliances_clicked();
+void on_food_clicked();
+void on_mother_baby_clicked();
+void on_shoes_bags_clicked();
+void on_makeup_clicked();
+void on_accessories_clicked();
+
+// Lays the category's stored list into the deal list (worker thread).
+void fill_category(CategoryKey key);
+
+// Lays records 1 to n-1 of `list` into the deal list emptied at `generation` as cards 1 to n-1, then
+// writes PageState and the page label and starts the picture loader. Stops when a newer fill starts.
+void fill_category_list(ProgramState& state, const RecordList& list, platform::DealList& deal_list,
+                        platform::DealList::Generation generation);
+
+// Empties the deal list, fetches the accessories file again, stores it and lays it out (worker).
+void reload_accessories_list();
+void reload_accessories_list_entry();
+
+} // namespace quvanto

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/layout.h"
+
+namespace quvanto {
+
+// The coupon prompt: a plain window whose two buttons open the shop and coupon links of the last
+// coupon card pressed.
+platform::WindowLayout coupon_prompt_layout();
+
+} // namespace quvanto

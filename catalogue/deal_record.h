@@ -1,0 +1,25 @@
+#pragma once
+
+#include "catalogue/record_list.h"
+
+namespace quvanto {
+
+// One deal: the seven tagged fields of a record. A field is the text after the first occurrence of
+// its tag up to the next "]"; a missing tag or "]" gives the empty text.
+struct DealRecord
+{
+    Text picture_address;
+    Text name;
+    Text price;
+    Text description;
+    Text shop_link;
+    Text validity;
+    Text coupon_link;
+};
+
+DealRecord cut_deal_record(const Text& record);
+
+// The name field alone, as the search tests it.
+Text cut_deal_name(const Text& record);
+
+} // namespace quvanto

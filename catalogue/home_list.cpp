@@ -1,0 +1,170 @@
+#include "catalogue/home_list.h"
+
+#include "catalogue/categories.h"
+#include "catalogue/deal_fill.h"
+#include "catalogue/main_window_names.h"
+#include "catalogue/marker_bar.h"
+#include "catalogue/page_state.h"
+#include "catalogue/picture_loader.h"
+#include "catalogue/program_state.h"
+#include "catalogue/record_loading.h"
+#include "net/start_native_thread.h"
+#include "net/text_between.h"
+#include "platform/control.h"
+#include "platform/runtime.h"
+#include "platform/text_commands.h"
+#include "platform/text_style.h"
+#include "platform/threads.h"
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+namespace quvanto {
+
+namespace {
+
+struct Place
+{
+    int left, top, width, height;
+};
+
+struct StyleSpec
+{
+    const char* face;
+    int size_px;
+    int style;
+};
+
+// The layout of the seven elements inside a card cell, for the normal and the compact layout.
+struct TemplateElement
+{
+    int number;
+    int kind; // 0 text, 1 picture, 2 skinned button
+    Place normal;
+    Place compact;
+    bool wraps;
+    std::optional<StyleSpec> style;
+    std::optional<std::uint32_t> colour; // 0x00BBGGRR
+};
+
+constexpr std::uint32_t blue = 0xFF0000;
+constexpr std::uint32_t red = 0x0000FF;
+
+const TemplateElement card_template[] = {
+    {1, 1, {5, 5, 240, 240}, {5, 5, 180, 180}, false, std::nullopt, std::nullopt},
+    {2, 0, {5, 257, 247, 39}, {5, 185, 180, 50}, true, std::nullopt, blue},
+    {3, 0, {5, 285, 105, 100}, {5, 220, 105, 100}, false, StyleSpec{"随意", 32, 3}, red},
+    {4, 2, {0, 0, 1, 1}, {0, 0, 1, 1}, false, StyleSpec{"点我进店铺", 13, 2}, std::nullopt},
+    {5, 2, {0, 0, 1, 1}, {0, 0, 1, 1}, false, StyleSpec{"点我领优惠券哦", 13, 2}, std::nullopt},
+    {6, 0, {1, 1, 1, 1}, {1, 1, 1, 1}, true, std::nullopt, blue},
+    {7, 0, {155, 207, 135, 20}, {155, 207, 135, 20}, false, std::nullopt, red},
+};
+
+void define_card_template(platform::DealList& deal_list, bool compact)
+{
+    for (const TemplateElement& element : card_template) {
+        const Place& place = compact ? element.compact : element.normal;
+        std::optional<platform::TextStyle> style;
+        if (element.style)
+            style =
+                platform::make_text_style(element.style->face, element.style->size_px, element.style->style, 255, 3);
+        deal_list.add_template_element(element.number, element.kind, place.left, place.top, place.width, place.height,
+                                       element.wraps, style, element.colour);
+    }
+}
+
+} // namespace
+
+int round_progress(double q)
+{
+    return static_cast<int>(std::floor(q + 0.5 + 1e-12));
+}
+
+Text load_progress_text(int percent)
+{
+    return "数据正在加载中：" + platform::to_text(percent) + "%";
+}
+
+void load_home_data()
+{
+    auto state = program_state();
+    if (!state)
+        return;
+    const Text home_text = load_data_file(home_file_name);
+    state->home_text.set(home_text);
+    RecordList records = platform::split_text(home_text, "|");
+    const int record_count = static_cast<int>(records.size()) - 1;
+    state->home_records.replace(std::move(records));
+    state->record_count = record_count;
+    state->data_time.set(text_between(home_text, "更新[", "]"));
+    platform::run_thread(show_home_page_entry);
+}
+
+void load_home_data_entry()
+{
+    load_home_data();
+}
+
+void show_home_page()
+{
+    auto state = program_state();
+    if (!state)
+        return;
+    move_marker_bar(names::home_button);
+    if (state->first_load == 1) {
+        state->picture_store.destroy_pictures();
+        state->picture_store.create();
+        if (auto deal_list = main_deal_list())
+            define_card_template(*deal_list, state->compact_layout == 1);
+    }
+    start_native_thread(fill_home_list_entry);
+}
+
+void show_home_page_entry()
+{
+    show_home_page();
+}
+
+void fill_home_list()
+{
+    auto state = program_state();
+    auto deal_list = main_deal_list();
+    if (!state || !deal_list)
+        return;
+    const auto generation = deal_list->delete_all();
+    const RecordListPtr list = state->home_records.get();
+    const int last = static_cast<int>(list->size()) - 1;
+    platform::Control progress = platform::control(names::main_window, names::progress_label);
+    for (int card = 1; card <= last; ++card) {
+        const bool written =
+            !platform::worker_stop_requested() &&
+            write_deal_card(*deal_list, generation, card, cut_deal_record((*list)[card - 1]), home_shop_prefix);
+        if (!written) {
+            // A newer fill has the list now. The template is in place: a later home show must not add it again.
+            state->first_load = 0;
+            return;
+        }
+        progress.set_caption(load_progress_text(round_progress(static_cast<double>(card) / last * 100)));
+    }
+    platform::refresh_window(platform::window_handle(names::main_window, names::deal_list));
+    read_page_state(*state, *deal_list);
+    write_page_label(*state);
+    state->first_load = 0;
+    platform::control(names::main_window, names::notice_timer).set_timer_period(10);
+    platform::control(names::main_window, names::notice_label).set_caption("数据更新时间：" + state->data_time.get());
+    platform::refresh_window(platform::window_handle(names::main_window, names::window_skin));
+    start_native_thread(start_picture_loader_entry);
+}
+
+void fill_home_list_entry()
+{
+    fill_home_list();
+}
+
+void start_picture_loader_entry()
+{
+    start_picture_loader();
+}
+
+} // namespace quvanto

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/text.h"
+
+namespace quvanto {
+
+// Fetches the home file once, keeps its text, records, record count and update time, then starts the
+// first home show on a runtime thread.
+void load_home_data();
+void load_home_data_entry();
+
+// Click handler of 首页_按钮 (GUI thread), and once at start on a runtime thread: moves the marker bar,
+// defines the card template at the first show, and starts the home fill on a native thread.
+void show_home_page();
+void show_home_page_entry();
+
+// Lays the home list into the deal list, reporting its progress in 标签EX1 for the loading window,
+// then writes the page label, starts the update-time line and the picture loader (native thread).
+void fill_home_list();
+void fill_home_list_entry();
+
+void start_picture_loader_entry();
+
+// The home fill's percentage: q rounded to a whole number, halves up; a value less than 1e-12 below
+// a half counts as that half, so 29 / 200 * 100 (14.4999...) gives 15.
+int round_progress(double q);
+
+// "数据正在加载中：" + percent + "%".
+platform::Text load_progress_text(int percent);
+
+} // namespace quvanto

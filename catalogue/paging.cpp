@@ -1,0 +1,62 @@
+#include "catalogue/paging.h"
+
+#include "catalogue/deal_fill.h"
+#include "catalogue/main_window_names.h"
+#include "catalogue/page_state.h"
+#include "catalogue/picture_loader.h"
+#include "catalogue/program_state.h"
+#include "platform/control.h"
+#include "platform/dialogs.h"
+
+namespace quvanto {
+
+namespace {
+
+constexpr int end_popup_ms = 2000;
+
+void clear_page_label()
+{
+    platform::control(names::main_window, names::page_label).set_caption({});
+}
+
+void finish_page_turn(ProgramState& state, const platform::DealList& deal_list)
+{
+    state.current_page = deal_list.current_page();
+    write_page_label(state);
+    start_picture_loader();
+}
+
+} // namespace
+
+void previous_page()
+{
+    auto state = program_state();
+    auto deal_list = main_deal_list();
+    if (!state || !deal_list)
+        return;
+    clear_page_label();
+    state->page_count = deal_list->page_count();
+    if (state->current_page > 1)
+        deal_list->set_page(state->current_page - 1);
+    else
+        platform::popup("信息 :", "已经是第一页了哦", end_popup_ms);
+    finish_page_turn(*state, *deal_list);
+}
+
+void next_page()
+{
+    auto state = program_state();
+    auto deal_list = main_deal_list();
+    if (!state || !deal_list)
+        return;
+    clear_page_label();
+    state->page_count = deal_list->page_count();
+    state->current_page = deal_list->current_page();
+    if (state->current_page < state->page_count)
+        deal_list->set_page(state->current_page + 1);
+    else
+        platform::popup("信息 :", "已经是最后一页了哦", end_popup_ms);
+    finish_page_turn(*state, *deal_list);
+}
+
+} // namespace quvanto

@@ -1,0 +1,45 @@
+#include "catalogue/record_loading.h"
+
+#include "catalogue/categories.h"
+#include "catalogue/data_host.h"
+#include "catalogue/program_state.h"
+#include "net/data_file.h"
+#include "net/http_request.h"
+#include "platform/dialogs.h"
+#include "platform/text_commands.h"
+#include "platform/threads.h"
+
+#include <build_settings.h>
+
+namespace quvanto {
+
+Text load_data_file(const Text& file_name)
+{
+    const Bytes body = http_request(data_host_url() + file_name);
+    return decode_data_file(platform::to_text(body), build_settings::data_file_key);
+}
+
+RecordList load_record_file(const Text& file_name)
+{
+    return platform::split_text(load_data_file(file_name), "|");
+}
+
+void load_all_categories()
+{
+    auto state = program_state();
+    if (!state)
+        return;
+    for (const Category* row : categories_in_load_order()) {
+        if (platform::worker_stop_requested())
+            return;
+        state->records(row->key).replace(load_record_file(row->file_name));
+    }
+    platform::popup("提示：", "数据加载完毕~", 3000);
+}
+
+void load_all_categories_entry()
+{
+    load_all_categories();
+}
+
+} // namespace quvanto

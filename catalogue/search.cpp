@@ -1,0 +1,71 @@
+#include "catalogue/search.h"
+
+#include "catalogue/categories.h"
+#include "catalogue/deal_fill.h"
+#include "catalogue/main_window_names.h"
+#include "catalogue/program_state.h"
+#include "net/start_native_thread.h"
+#include "platform/control.h"
+#include "platform/text_commands.h"
+#include "platform/threads.h"
+
+namespace quvanto {
+
+namespace {
+
+void clear_search_hint()
+{
+    platform::control(names::main_window, names::search_hint).set_caption({});
+}
+
+} // namespace
+
+void on_search_clicked()
+{
+    start_native_thread(search_deals_entry);
+}
+
+void on_search_box_pressed()
+{
+    clear_search_hint();
+}
+
+void on_search_hint_pressed()
+{
+    clear_search_hint();
+}
+
+void search_deals()
+{
+    auto state = program_state();
+    auto deal_list = main_deal_list();
+    if (!state || !deal_list)
+        return;
+    const auto generation = deal_list->delete_all();
+    const platform::Control search_box = platform::control(names::main_window, names::search_box);
+    int card = 0;
+    for (const Category* row : categories_in_search_order()) {
+        // Each list's walk keeps the list it counted, whatever a loader stores meanwhile.
+        const RecordListPtr list = state->records(row->key).get();
+        const int last = static_cast<int>(list->size()) - 1;
+        for (int r = 1; r <= last; ++r) {
+            if (platform::worker_stop_requested())
+                return;
+            const Text& record = (*list)[r - 1];
+            // The user may go on typing: the box is read again for every record.
+            if (platform::find_text(cut_deal_name(record), search_box.caption(), 0, true) == -1)
+                continue;
+            ++card;
+            if (!write_deal_card(*deal_list, generation, card, cut_deal_record(record), category_shop_prefix))
+                return;
+        }
+    }
+    finish_deal_fill(*state, *deal_list, generation);
+}
+
+void search_deals_entry()
+{
+    search_deals();
+}
+
+} // namespace quvanto
