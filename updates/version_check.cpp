@@ -1,5 +1,6 @@
 #include "updates/version_check.h"
 
+#include "catalogue/data_host.h"
 #include "catalogue/main_window_names.h"
 #include "net/data_file.h"
 #include "net/http_request.h"
@@ -30,7 +31,7 @@ VersionInfo cut_version_info(const Text& decoded_text)
 
 VersionCheckOutcome check_version_and_notice()
 {
-    const Text file_text = platform::to_text(http_request(Text(build_settings::data_host_url) + "quvanto.dat"));
+    const Text file_text = platform::to_text(http_request(data_host_url() + "quvanto.dat"));
     const VersionInfo info = cut_version_info(decode_data_file(file_text, build_settings::data_file_key));
 
     if (!info.notice.empty())
