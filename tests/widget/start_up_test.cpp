@@ -1,0 +1,271 @@
+// The loading window's hand-over, the compact layout, the scrolling update-time line and the version
+// check, on the real windows.
+#include "app/compact_layout.h"
+#include "app/loading_window.h"
+#include "app/main_window_layout.h"
+#include "catalogue/main_window_names.h"
+#include "catalogue/program_state.h"
+#include "platform/control.h"
+#include "platform/deal_list.h"
+#include "platform/runtime.h"
+#include "platform/testing.h"
+#include "support/loopback_data_host.h"
+#include "support/stub_opener.h"
+#include "updates/notice_line.h"
+#include "updates/version_check.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using platform::Text;
+using quvanto::names::loading_window;
+using quvanto::names::main_window;
+namespace testing_api = platform::testing;
+
+platform::DisplayMode screen_of_width(int width)
+{
+    return platform::DisplayMode{24, static_cast<std::uint16_t>(width), 768, 60};
+}
+
+class StartUpTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        state_ = std::make_shared<quvanto::ProgramState>();
+        quvanto::set_program_state(state_);
+        testing_api::override_display_mode(screen_of_width(1920));
+        platform::WindowLayout layout = quvanto::main_window_layout();
+        layout.created = nullptr; // no start sequence: these tests play its steps themselves
+        ASSERT_TRUE(platform::load_window(layout));
+    }
+
+    void TearDown() override
+    {
+        testing_api::set_dialog_observer(nullptr);
+        testing_api::override_display_mode(std::nullopt);
+        platform::destroy_window(loading_window);
+        platform::destroy_window(main_window);
+        quvanto::set_program_state(nullptr);
+    }
+
+    std::shared_ptr<quvanto::ProgramState> state_;
+};
+
+TEST_F(StartUpTest, LoadingWindowHandsOverAtExactlyOneHundredPercent)
+{
+    struct Case
+    {
+        const char* label;
+        Text data_time;
+        Text progress;
+        Text shown;
+        bool hands_over;
+    };
+    const Case cases[] = {
+        {"update time not known yet", "", "数据正在加载中：100%", "0%", false},
+        {"fill still running", "2016-12-05", "数据正在加载中：99%", "99%", false},
+        {"blank before the percent sign", "2016-12-05", "数据正在加载中：100 %", "100 %", false},
+        {"decimals", "2016-12-05", "数据正在加载中：100.0%", "100.0%", false},
+        {"no marker in the progress text", "2016-12-05", "100%", "%", false},
+        {"done", "2016-12-05", "数据正在加载中：100%", "100%", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(platform::load_window(quvanto::loading_window_layout()));
+        state_->data_time.set(c.data_time);
+        platform::control(main_window, quvanto::names::progress_label).set_caption(c.progress);
+
+        // One tick copies the progress and tests it.
+        quvanto::update_loading_window();
+
+        EXPECT_EQ(platform::window_exists(loading_window), !c.hands_over);
+        if (c.hands_over) {
+            EXPECT_TRUE(testing_api::wait_until([] { return testing_api::window_visible(main_window); }, 2000));
+        } else {
+            EXPECT_EQ(platform::control(loading_window, "标签EX1").caption(), c.shown);
+            EXPECT_EQ(platform::control(loading_window, "时钟1").timer_period(), 100);
+            EXPECT_FALSE(testing_api::window_visible(main_window));
+            if (!c.data_time.empty())
+                EXPECT_EQ(platform::control(loading_window, "标签EX2").caption(),
+                          "活动数据更新时间：\r\n" + c.data_time);
+            platform::destroy_window(loading_window);
+        }
+    }
+}
+
+struct Compact
+{
+    const char* control;
+    int left, top, width, height;
+};
+
+// Every value of the compact layout, with the values it leaves as the normal layout has them.
+const Compact compact_layout[] = {
+    {"缩小按钮", 762, 9, 16, 16},       {"关闭按钮", 796, 9, 16, 16},      {"首页_按钮", 6, 64, 82, 48},
+    {"九块九_按钮", 88, 64, 57, 48},    {"女装_按钮", 146, 64, 46, 48},    {"男装_按钮", 191, 64, 42, 48},
+    {"手机配件_按钮", 233, 64, 65, 48}, {"家电_按钮", 298, 64, 46, 48},    {"吃货_按钮", 344, 64, 44, 48},
+    {"母婴_按钮", 388, 64, 39, 48},     {"鞋包_按钮", 427, 64, 43, 48},    {"美妆_按钮", 470, 64, 44, 48},
+    {"配饰_按钮", 514, 64, 41, 48},     {"编辑框EX1", 564, 74, 197, 28},   {"标签EX2", 574, 76, 178, 24},
+    {"按钮EX1", 763, 74, 46, 28},       {"图片列表框", 19, 114, 785, 545}, {"前一页按钮", 279, 663, 72, 24},
+    {"页数标签", 347, 663, 72, 24},     {"后一页按钮", 415, 663, 72, 24},  {"公告标签", 488, 43, 408, 16},
+    {"图片框EX2", -9, 64, 1087, 48},    {"使用次数", 590, 761, 168, 22},
+};
+
+TEST_F(StartUpTest, NarrowScreensGetTheCompactLayout)
+{
+    struct Case
+    {
+        int screen_width;
+        bool compact;
+    };
+    for (const Case c : {Case{1360, true}, Case{1361, false}, Case{0, true}}) {
+        SCOPED_TRACE(c.screen_width);
+        testing_api::override_display_mode(screen_of_width(c.screen_width));
+        ASSERT_TRUE(platform::load_window(quvanto::loading_window_layout()));
+        EXPECT_EQ(state_->compact_layout, c.compact ? 1 : 0);
+        const auto window = testing_api::widget_geometry(main_window);
+        ASSERT_TRUE(window.has_value());
+        const auto deal_list = platform::deal_list(main_window, quvanto::names::deal_list);
+        ASSERT_TRUE(deal_list);
+        if (c.compact) {
+            EXPECT_EQ(window->width, 826);
+            EXPECT_EQ(window->height, 708);
+            EXPECT_EQ(deal_list->cell_width(), 190);
+            EXPECT_EQ(deal_list->cell_height(), 265);
+            for (const Compact& expected : compact_layout) {
+                SCOPED_TRACE(expected.control);
+                EXPECT_EQ(testing_api::widget_geometry(main_window, expected.control),
+                          (testing_api::Geometry{expected.left, expected.top, expected.width, expected.height}));
+            }
+        } else {
+            EXPECT_EQ(window->width, 1065);
+            EXPECT_EQ(window->height, 842);
+            EXPECT_EQ(deal_list->cell_width(), 255);
+            EXPECT_EQ(deal_list->cell_height(), 323);
+        }
+        platform::destroy_window(loading_window);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(StartUpTest, NoticeLineComesBackInAtTheRightEdge)
+{
+    platform::Control label = platform::control(main_window, quvanto::names::notice_label);
+    label.set_left(10);
+    quvanto::scroll_notice();
+    EXPECT_EQ(label.left(), 9);
+
+    label.set_left(-408);
+    quvanto::scroll_notice();
+    EXPECT_EQ(label.left(), 1064);
+
+    quvanto::apply_compact_layout();
+    label.set_left(-408);
+    quvanto::scroll_notice();
+    EXPECT_EQ(label.left(), 825);
+}
+
+struct Dialog
+{
+    testing_api::DialogKind kind;
+    Text title;
+    Text text;
+    int display_ms;
+    bool operator==(const Dialog&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Dialog& dialog)
+{
+    return out << (dialog.kind == testing_api::DialogKind::popup ? "popup" : "message box") << " [" << dialog.title
+               << "] [" << dialog.text << "] " << dialog.display_ms;
+}
+
+class VersionCheckTest : public StartUpTest
+{
+protected:
+    // Serves a version file, runs the check answering any question with `answer`, and keeps what it saw.
+    quvanto::VersionCheckOutcome check(const Text& version_file,
+                                       testing_api::DialogResponse answer = testing_api::DialogResponse::answer_no)
+    {
+        host_.serve_data_file("quvanto.dat", version_file);
+        testing_api::set_dialog_observer([this, answer](const testing_api::DialogSeen& seen) {
+            dialogs_.push_back({seen.kind, seen.title, seen.text, seen.display_ms});
+            return seen.kind == testing_api::DialogKind::message_box ? answer : testing_api::DialogResponse::close_now;
+        });
+        return quvanto::check_version_and_notice();
+    }
+
+    quvanto::testing::LoopbackDataHost host_;
+    quvanto::testing::StubOpener opener_;
+    std::vector<Dialog> dialogs_;
+};
+
+const Text address = "http://127.0.0.1:1/update.html";
+
+Dialog question(const Text& notes)
+{
+    return {testing_api::DialogKind::message_box, "信息：", "有新版本是否更新？ \r\n" + notes, 0};
+}
+
+TEST_F(VersionCheckTest, SameVersionAsksNothing)
+{
+    const auto outcome = check("最新版本[20161205]是否强制更新[是]更新地址[" + address + "]");
+    EXPECT_EQ(outcome, quvanto::VersionCheckOutcome::start_goes_on);
+    EXPECT_TRUE(dialogs_.empty());
+    EXPECT_TRUE(opener_.links().empty());
+}
+
+TEST_F(VersionCheckTest, NoticeComesFirstThenTheQuestion)
+{
+    const auto outcome = check("公告[今天有新活动]最新版本[20150101]更新内容[修复]更新地址[" + address + "]",
+                               testing_api::DialogResponse::answer_yes);
+    EXPECT_EQ(outcome, quvanto::VersionCheckOutcome::start_goes_on);
+    const std::vector<Dialog> expected = {{testing_api::DialogKind::popup, "公告 :", "今天有新活动", 5000},
+                                          question("修复")};
+    EXPECT_EQ(dialogs_, expected);
+    EXPECT_EQ(opener_.wait_for_links(1), std::vector<Text>{address});
+}
+
+TEST_F(VersionCheckTest, AnsweringNoOpensNothing)
+{
+    const auto outcome = check("最新版本[20170101]更新地址[" + address + "]");
+    EXPECT_EQ(outcome, quvanto::VersionCheckOutcome::start_goes_on);
+    EXPECT_EQ(dialogs_, std::vector<Dialog>{question("")});
+    EXPECT_TRUE(platform::window_exists(main_window));
+    EXPECT_TRUE(opener_.links().empty());
+}
+
+TEST_F(VersionCheckTest, OnlyExactlyYesForcesTheUpdate)
+{
+    for (const Text& forced : {Text("是 "), Text("否"), Text("")}) {
+        SCOPED_TRACE(forced);
+        dialogs_.clear();
+        check("最新版本[20170101]更新内容[新]是否强制更新[" + forced + "]");
+        EXPECT_EQ(dialogs_, std::vector<Dialog>{question("新")});
+    }
+}
+
+TEST_F(VersionCheckTest, ForcedUpdateOpensTheAddressAndEndsTheProgram)
+{
+    const auto outcome = check("最新版本[20170101]更新内容[新功能]是否强制更新[是]更新地址[" + address + "]");
+    EXPECT_EQ(outcome, quvanto::VersionCheckOutcome::program_ended);
+    const Dialog forced = {testing_api::DialogKind::popup,
+                           "有新版本 :", "当前版本为:20161205\r\n，最新版本：20170101\r\n新功能", 0};
+    EXPECT_EQ(dialogs_, std::vector<Dialog>{forced});
+    EXPECT_EQ(opener_.wait_for_links(1), std::vector<Text>{address});
+    EXPECT_FALSE(platform::window_exists(main_window));
+}
+
+TEST_F(VersionCheckTest, UnreachableHostShowsNothing)
+{
+    host_.go_down();
+    EXPECT_EQ(quvanto::check_version_and_notice(), quvanto::VersionCheckOutcome::start_goes_on);
+    EXPECT_TRUE(dialogs_.empty());
+}
+
+} // namespace
