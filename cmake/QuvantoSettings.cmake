@@ -22,4 +22,10 @@ target_link_libraries(quvanto_settings INTERFACE Threads::Threads)
 
 # The system's own code keeps every literal as GBK bytes; GB18030's one- and two-byte forms are GBK.
 add_library(quvanto_gbk INTERFACE)
-target_compile_options(quvanto_gbk INTERFACE -finput-charset=UTF-8 -fexec-charset=GB18030)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # clang has no -fexec-charset for GB18030: its builds compile sources converted to GB18030 with
+    # iconv, whose literal bytes clang copies through as they are (tests/fuzz does this).
+    target_compile_options(quvanto_gbk INTERFACE -Wno-invalid-source-encoding)
+else()
+    target_compile_options(quvanto_gbk INTERFACE -finput-charset=UTF-8 -fexec-charset=GB18030)
+endif()
