@@ -1,0 +1,273 @@
+// The deal list's contract as its callers see it, on the real widget.
+#include "platform/deal_list.h"
+#include "platform/deal_list_model.h"
+#include "platform/deal_list_widget.h"
+#include "platform/picture_store.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using platform::DealList;
+using platform::detail::DealListModel;
+
+platform::Bytes png_of(QColor colour)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return platform::Bytes(data.begin(), data.end());
+}
+
+class DealListTest : public testing::Test
+{
+protected:
+    DealListTest()
+    {
+        // The normal card template's picture and name, and a 1 x 1 button in the corner.
+        list.add_template_element(1, 1, 5, 5, 240, 240, false);
+        list.add_template_element(2, 0, 5, 257, 247, 39, true, std::nullopt, 0xFF0000);
+        list.add_template_element(4, 2, 0, 0, 1, 1, false);
+        list.set_cell_size(255, 323);
+        widget = platform::create_deal_list_widget(
+            model, [this](int card, int element) { clicks.emplace_back(card, element); }, nullptr);
+        widget->resize(1049, 660);
+        widget->show();
+    }
+
+    ~DealListTest() override { delete widget.data(); }
+
+    DealList::Generation fill(int cards)
+    {
+        const DealList::Generation generation = list.delete_all();
+        for (int i = 0; i < cards; ++i)
+            list.append_card(generation);
+        return generation;
+    }
+
+    std::shared_ptr<DealListModel> model = std::make_shared<DealListModel>();
+    DealList list{model};
+    QPointer<QWidget> widget;
+    std::vector<std::pair<int, int>> clicks;
+};
+
+TEST_F(DealListTest, AppendNumbersFromOneAfterEveryDeleteAll)
+{
+    const DealList::Generation first = fill(3);
+    EXPECT_EQ(list.card_count(), 3);
+    const DealList::Generation second = list.delete_all();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(list.card_count(), 0);
+    EXPECT_EQ(list.append_card(second), 1);
+    EXPECT_EQ(list.append_card(second), 2);
+    EXPECT_EQ(list.append_card(first), -1) << "a stale fill appends nothing";
+    EXPECT_EQ(list.card_count(), 2);
+}
+
+TEST_F(DealListTest, UnsetElementsAndMissingCardsReadEmpty)
+{
+    const DealList::Generation generation = fill(2);
+    ASSERT_TRUE(list.set_text(generation, 2, 3, "price"));
+    ASSERT_TRUE(list.set_value(generation, 2, 3, 42));
+    struct Case
+    {
+        const char* label;
+        int card;
+        int element;
+    };
+    const Case cases[] = {
+        {"element never set", 1, 3}, {"card 0", 0, 3},    {"card past the last", 3, 3},
+        {"negative card", -1, 3},    {"element 0", 2, 0}, {"element 8", 2, 8},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(list.text(c.card, c.element), "") << c.label;
+        EXPECT_EQ(list.value(c.card, c.element), 0) << c.label;
+    }
+    EXPECT_EQ(list.text(2, 3), "price");
+    EXPECT_EQ(list.value(2, 3), 42);
+    EXPECT_EQ(list.card_texts(9), std::vector<platform::Text>(7)) << "no such card: seven empty texts";
+    EXPECT_FALSE(list.set_text(generation, 3, 1, "x")) << "a write to a missing card reports failure";
+    EXPECT_FALSE(list.set_text(generation, 1, 8, "x"));
+}
+
+TEST_F(DealListTest, PagesCountEightCardsAndSetPageStaysInRange)
+{
+    EXPECT_EQ(list.page_count(), 0) << "empty list";
+    EXPECT_EQ(list.current_page(), 0);
+    list.set_page(1);
+    EXPECT_EQ(list.current_page(), 0);
+
+    fill(20);
+    EXPECT_EQ(list.page_count(), 3);
+    EXPECT_EQ(list.current_page(), 1) << "a fill starts on page 1";
+    for (const int outside : {4, 0, -1}) {
+        list.set_page(outside);
+        EXPECT_EQ(list.current_page(), 1) << "page " << outside;
+    }
+    list.set_page(3);
+    EXPECT_EQ(list.current_page(), 3);
+    const platform::detail::PageView view = model->page_view();
+    EXPECT_EQ(view.first_card, 17);
+    EXPECT_EQ(view.cards.size(), 4u) << "page 3 shows cards 17 to 20";
+
+    // What the pointer finds on page 3: cards 17 to 20 in the first row, nothing after them.
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(10, 300));
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(3 * 260 + 10, 300));
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(10, 328 + 10));
+    EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{17, 0}, {20, 0}}));
+
+    fill(8);
+    EXPECT_EQ(list.page_count(), 1);
+    EXPECT_EQ(list.current_page(), 1) << "a refill starts on page 1 again";
+    list.delete_all();
+    EXPECT_EQ(list.current_page(), 0);
+}
+
+TEST_F(DealListTest, PressReportsCardAndElementUnderThePointer)
+{
+    fill(6);
+    struct Case
+    {
+        const char* label;
+        QPoint at;
+        Qt::MouseButton button;
+        std::vector<std::pair<int, int>> expected;
+    };
+    const Case cases[] = {
+        {"picture of card 1", {10, 10}, Qt::LeftButton, {{1, 1}}},
+        {"name of card 2", {260 + 10, 260}, Qt::LeftButton, {{2, 2}}},
+        {"1 x 1 button of card 3", {2 * 260, 0}, Qt::LeftButton, {{3, 4}}},
+        {"card 5 in the second row", {10, 328 + 10}, Qt::LeftButton, {{5, 1}}},
+        {"inside card 1, outside every element", {250, 250}, Qt::LeftButton, {{1, 0}}},
+        {"between cells 1 and 2", {257, 10}, Qt::LeftButton, {}},
+        {"between the rows", {10, 325}, Qt::LeftButton, {}},
+        {"a cell with no card", {2 * 260 + 10, 328 + 10}, Qt::LeftButton, {}},
+        {"right of the last column", {1040, 10}, Qt::LeftButton, {}},
+        {"right button", {10, 10}, Qt::RightButton, {}},
+    };
+    for (const Case& c : cases) {
+        clicks.clear();
+        QTest::mousePress(widget, c.button, {}, c.at);
+        QTest::mouseRelease(widget, c.button, {}, c.at);
+        EXPECT_EQ(clicks, c.expected) << c.label;
+    }
+}
+
+TEST_F(DealListTest, PictureElementShowsItsPictureAndNoneAfterMinusOne)
+{
+    platform::PictureStore store;
+    store.create();
+    const std::int64_t red = store.bitmap(store.add_picture(png_of(Qt::red)));
+    ASSERT_GT(red, 0);
+    const DealList::Generation generation = fill(2);
+    const auto pixel = [this](QPoint at) { return widget->grab().toImage().pixelColor(at); };
+
+    ASSERT_TRUE(list.set_value(generation, 2, 1, red));
+    EXPECT_EQ(pixel({260 + 120, 120}), QColor(Qt::red)) << "card 2 shows the picture stretched";
+    EXPECT_EQ(pixel({260 + 243, 243}), QColor(Qt::red)) << "to the element's far corner";
+    EXPECT_NE(pixel({120, 120}), QColor(Qt::red)) << "card 1 has none";
+
+    store.destroy_pictures();
+    EXPECT_EQ(pixel({260 + 120, 120}), QColor(Qt::red)) << "the card keeps its own reference";
+
+    ASSERT_TRUE(list.set_value(generation, 2, 1, -1));
+    EXPECT_EQ(pixel({260 + 120, 120}), pixel({120, 120})) << "-1 shows no picture";
+    EXPECT_EQ(list.value(2, 1), -1);
+}
+
+TEST_F(DealListTest, StaleAndMisdirectedWritesAreDropped)
+{
+    const DealList::Generation old_generation = fill(1);
+    const DealList::Generation generation = fill(1);
+    ASSERT_TRUE(list.set_text(generation, 1, 1, "http://pictures/1.png"));
+
+    EXPECT_FALSE(list.set_text(old_generation, 1, 2, "old name"));
+    EXPECT_FALSE(list.set_value(old_generation, 1, 1, 7));
+    EXPECT_FALSE(list.set_picture_if_current(old_generation, 1, "http://pictures/1.png", 7));
+    EXPECT_FALSE(list.set_picture_if_current(generation, 1, "http://pictures/other.png", 7));
+    EXPECT_EQ(list.text(1, 2), "");
+    EXPECT_EQ(list.value(1, 1), 0);
+
+    EXPECT_TRUE(list.set_picture_if_current(generation, 1, "http://pictures/1.png", 7));
+    EXPECT_EQ(list.value(1, 1), 7);
+}
+
+TEST(DealListModelTest, WritesScheduleOneRepaintUntilItIsTaken)
+{
+    DealListModel model;
+    int repaints = 0;
+    model.set_repaint_notifier([&] { ++repaints; });
+    const DealList::Generation generation = model.delete_all();
+    EXPECT_EQ(repaints, 1);
+    for (int i = 0; i < 20; ++i)
+        model.append_card(generation);
+    model.set_text(generation, 1, 2, "name", false);
+    EXPECT_EQ(repaints, 1) << "writes before the repaint ran share it";
+
+    model.repaint_taken();
+    model.set_text(generation, 1, 2, "name", true);
+    model.set_text(generation, 9, 2, "off the page", false);
+    EXPECT_EQ(repaints, 1) << "no redraw asked, or nothing shown changed";
+    model.set_text(generation, 8, 2, "on the page", false);
+    EXPECT_EQ(repaints, 2);
+
+    model.repaint_taken();
+    model.set_repaint_notifier({});
+    model.set_page(2);
+    EXPECT_EQ(repaints, 2) << "no notifier, no call";
+}
+
+TEST_F(DealListTest, WritersOnThreadsWhileTheGuiPaintsAndTheWidgetGoes)
+{
+    platform::PictureStore store;
+    store.create();
+    const std::int64_t picture = store.bitmap(store.add_picture(png_of(Qt::blue)));
+    std::atomic<int> running{4};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 4; ++w) {
+        writers.emplace_back([&, w] {
+            for (int round = 0; round < 400; ++round) {
+                const DealList::Generation generation = w == 0 ? list.delete_all() : list.generation();
+                for (int card = 1; card <= 30; ++card) {
+                    const int number = list.append_card(generation);
+                    if (number < 0)
+                        break;
+                    list.set_text(generation, number, 2, "name");
+                    list.set_value(generation, number, 1, picture);
+                    list.set_page((card % 4) + 1);
+                }
+            }
+            --running;
+        });
+    }
+    int frames = 0;
+    while (running > 0) {
+        QApplication::processEvents();
+        if (!widget)
+            continue;
+        widget->grab();
+        if (++frames == 20)
+            delete widget.data(); // the writers carry on against a list whose widget is gone
+    }
+    EXPECT_EQ(frames, 20) << "the widget went while the writers still ran";
+    for (std::thread& writer : writers)
+        writer.join();
+    QApplication::processEvents();
+    EXPECT_GE(list.page_count(), list.current_page());
+    EXPECT_EQ(list.page_count(), (list.card_count() + 7) / 8);
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+// The picture store: which bytes become pictures, and the handles the deal list is given.
+#include "platform/picture_registry.h"
+#include "platform/picture_store.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using platform::Bytes;
+using platform::PictureStore;
+
+Bytes saved(const char* format)
+{
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format)) << format;
+    return Bytes(data.begin(), data.end());
+}
+
+// Qt writes no GIF: a 1 x 1 one, byte by byte.
+Bytes tiny_gif()
+{
+    const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                                 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04,
+                                 0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+    return Bytes(std::begin(gif), std::end(gif));
+}
+
+// A BMP header that claims 20000 x 20000 pixels (400 megapixels) and carries almost no pixel data.
+Bytes huge_bmp_header()
+{
+    Bytes bytes(54 + 64, 0);
+    const auto put = [&](std::size_t at, std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(2, static_cast<std::uint32_t>(bytes.size()), 4);
+    put(10, 54, 4);    // pixel data offset
+    put(14, 40, 4);    // info header size
+    put(18, 20000, 4); // width
+    put(22, 20000, 4); // height
+    put(26, 1, 2);     // planes
+    put(28, 24, 2);    // bits per pixel
+    return bytes;
+}
+
+TEST(PictureStoreTest, DecodesEachFormatInOrder)
+{
+    PictureStore store;
+    store.create();
+    struct Case
+    {
+        const char* label;
+        Bytes bytes;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"PNG", saved("PNG"), {3, 2}},
+        {"JPEG", saved("JPEG"), {3, 2}},
+        {"BMP", saved("BMP"), {3, 2}},
+        {"GIF", tiny_gif(), {1, 1}},
+    };
+    int expected_index = 0;
+    for (const Case& c : cases) {
+        EXPECT_EQ(store.add_picture(c.bytes), ++expected_index) << c.label;
+        const std::int64_t handle = store.bitmap(expected_index);
+        const platform::detail::PicturePtr picture = platform::detail::find_picture(handle);
+        ASSERT_TRUE(picture) << c.label;
+        EXPECT_EQ(picture->size(), c.size) << c.label;
+    }
+    EXPECT_EQ(store.count(), 4);
+}
+
+TEST(PictureStoreTest, RefusesWhatIsNoPictureOrTooLarge)
+{
+    PictureStore store;
+    store.create();
+    const char garbage[] = "<html>404 Not Found</html>";
+    const Bytes png = saved("PNG");
+    struct Case
+    {
+        const char* label;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"garbage", Bytes(garbage, garbage + std::strlen(garbage))},
+        {"a PNG cut short", Bytes(png.begin(), png.begin() + 20)},
+        {"400 megapixels in the header", huge_bmp_header()},
+        {"a format outside the four", saved("PPM")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(store.add_picture(c.bytes), -1) << c.label;
+    EXPECT_EQ(store.count(), 0);
+}
+
+TEST(PictureStoreTest, TakesPicturesOnlyWhileCreatedAndBoundsItsIndexes)
+{
+    PictureStore store;
+    const Bytes png = saved("PNG");
+    EXPECT_EQ(store.add_picture(png), -1) << "before the first create";
+
+    store.create();
+    ASSERT_EQ(store.add_picture(png), 1);
+    ASSERT_EQ(store.add_picture(png), 2);
+    for (const int outside : {-1, 0, 3})
+        EXPECT_EQ(store.bitmap(outside), -1) << "index " << outside;
+    const std::int64_t first = store.bitmap(1);
+    EXPECT_GT(first, 0);
+    EXPECT_NE(store.bitmap(2), first);
+
+    store.destroy_pictures();
+    EXPECT_EQ(store.count(), 0);
+    EXPECT_FALSE(platform::detail::find_picture(first)) << "the handle is gone with its picture";
+    EXPECT_EQ(store.add_picture(png), -1) << "destroyed: nothing until the next create";
+    store.create();
+    EXPECT_EQ(store.add_picture(png), 1);
+    EXPECT_NE(store.bitmap(1), first) << "handles are never reused";
+}
+
+} // namespace
