@@ -5,6 +5,7 @@
 #include "platform/text_style.h"
 
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -42,6 +43,8 @@ public:
     int opacity() const;
     void set_opacity(int value); // picture boxes: 0 to 255, 255 opaque
 
+    // Absent: the kit's default font.
+    std::optional<TextStyle> font() const;
     void set_font(const TextStyle& style);
 
     WindowHandle handle() const;

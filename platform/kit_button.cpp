@@ -1,0 +1,85 @@
+#include "platform/gbk.h"
+#include "platform/gui_thread.h"
+#include "platform/kit_controls.h"
+#include "platform/qt_font.h"
+#include "platform/skin.h"
+
+#include <QPainterPath>
+
+namespace platform::detail {
+
+namespace {
+
+constexpr int face_count = 3; // normal, hover, pressed
+
+} // namespace
+
+KitButton::KitButton(const ControlLayout& layout, std::shared_ptr<ControlState> state, QWidget* parent)
+    : QAbstractButton(parent), state_(std::move(state)), super_(layout.kind == ControlKind::super_button)
+{
+    const Text face = !layout.picture.empty() ? layout.picture : super_ ? "super_button.png" : "button.png";
+    strip_ = skin_picture(face);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+    if (layout.events.clicked)
+        connect(this, &QAbstractButton::clicked, [handler = layout.events.clicked] { run_handler(handler); });
+}
+
+void KitButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int face = isDown() ? 2 : underMouse() ? 1 : 0;
+    if (strip_.isNull())
+        paint_fallback(painter, face);
+    else
+        painter.drawImage(QRectF(rect()), strip_, strip_frame(strip_, face_count, face));
+
+    const ControlValues values = state_->values();
+    if (values.caption.empty())
+        return;
+    const TextStyle style = values.font.value_or(TextStyle{});
+    painter.setFont(to_qfont(style));
+    painter.setOpacity(to_painter_opacity(style));
+    const QRect area = rect().translated(0, face == 2 ? 1 : 0);
+    if (super_) {
+        painter.setPen(QColor(0, 0, 0, 80));
+        painter.drawText(area.translated(1, 1), Qt::AlignCenter, from_gbk(values.caption));
+        painter.setPen(Qt::white);
+    } else {
+        painter.setPen(QColor(0x33, 0x33, 0x33));
+    }
+    painter.drawText(area, Qt::AlignCenter, from_gbk(values.caption));
+}
+
+void KitButton::paint_fallback(QPainter& painter, int face) const
+{
+    const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (super_) {
+        // A super button is see-through until the pointer is over it.
+        if (face > 0)
+            painter.fillRect(area, QColor(255, 255, 255, face == 1 ? 60 : 100));
+        return;
+    }
+    static const QColor fills[face_count] = {QColor(0xfa, 0xfa, 0xfa), QColor(0xff, 0xec, 0xf0),
+                                             QColor(0xf4, 0xc8, 0xd2)};
+    QPainterPath path;
+    path.addRoundedRect(area, 3, 3);
+    painter.fillPath(path, fills[face]);
+    painter.setPen(QColor(0xd8, 0x2a, 0x4e));
+    painter.drawPath(path);
+}
+
+void KitButton::enterEvent(QEnterEvent* event)
+{
+    QAbstractButton::enterEvent(event);
+    update();
+}
+
+void KitButton::leaveEvent(QEvent* event)
+{
+    QAbstractButton::leaveEvent(event);
+    update();
+}
+
+} // namespace platform::detail

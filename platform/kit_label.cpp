@@ -1,0 +1,37 @@
+#include "platform/gbk.h"
+#include "platform/gui_thread.h"
+#include "platform/kit_controls.h"
+#include "platform/qt_font.h"
+
+#include <QMouseEvent>
+
+namespace platform::detail {
+
+KitLabel::KitLabel(const ControlLayout& layout, std::shared_ptr<ControlState> state, QWidget* parent)
+    : QWidget(parent), state_(std::move(state)), left_pressed_(layout.events.left_pressed)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void KitLabel::paintEvent(QPaintEvent*)
+{
+    const ControlValues values = state_->values();
+    if (values.caption.empty())
+        return;
+    QPainter painter(this);
+    const TextStyle style = values.font.value_or(TextStyle{});
+    painter.setFont(to_qfont(style));
+    painter.setOpacity(to_painter_opacity(style));
+    painter.setPen(QColor(0x33, 0x33, 0x33));
+    QString caption = from_gbk(values.caption);
+    caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
+}
+
+void KitLabel::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && left_pressed_)
+        run_handler(left_pressed_);
+}
+
+} // namespace platform::detail

@@ -1,0 +1,414 @@
+// The window runtime as the program relies on it: loading, the message loop's end, control state from
+// any thread, timers, pointer events, dialogs and the tray, on Qt's offscreen platform.
+#include "platform/control.h"
+#include "platform/desktop.h"
+#include "platform/dialogs.h"
+#include "platform/gbk.h"
+#include "platform/runtime.h"
+#include "platform/testing.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using platform::ControlKind;
+using platform::ControlLayout;
+using platform::Text;
+using platform::WindowLayout;
+namespace hooks = platform::testing;
+
+Text gbk(const char* utf8)
+{
+    return platform::to_gbk(QString::fromUtf8(utf8));
+}
+
+ControlLayout control(ControlKind kind, const Text& name, int left, int top, int width, int height,
+                      const Text& caption = {})
+{
+    ControlLayout layout;
+    layout.kind = kind;
+    layout.name = name;
+    layout.left = left;
+    layout.top = top;
+    layout.width = width;
+    layout.height = height;
+    layout.caption = caption;
+    return layout;
+}
+
+WindowLayout plain_window(const Text& name)
+{
+    WindowLayout window;
+    window.name = name;
+    window.width = 376;
+    window.height = 75;
+    window.title = gbk("该产品需要领卷才能享受优惠哦");
+    window.controls = {control(ControlKind::plain_button, "left", 24, 16, 144, 24, gbk("店铺链接")),
+                       control(ControlKind::plain_button, "right", 192, 16, 144, 24, gbk("优惠券链接"))};
+    return window;
+}
+
+WindowLayout skinned_window(const Text& name)
+{
+    WindowLayout window;
+    window.name = name;
+    window.width = 400;
+    window.height = 300;
+    window.skinned = true;
+    ControlLayout skin = control(ControlKind::window_skin, "skin", 0, 0, 400, 300, "Quvanto");
+    ControlLayout label = control(ControlKind::label, "label", 10, 40, 180, 40, gbk("数据正在加载中"));
+    label.font = platform::TextStyle{gbk("宋体"), 20};
+    window.controls = {skin,
+                       label,
+                       control(ControlKind::picture_box, "picture", 200, 40, 100, 50),
+                       control(ControlKind::super_button, "super", 10, 100, 80, 48, gbk("女装")),
+                       control(ControlKind::button, "button", 100, 100, 72, 24, gbk("上一页")),
+                       control(ControlKind::edit_box, "edit", 10, 160, 190, 28),
+                       control(ControlKind::label, "outside", 1100, 935, 144, 16, "0%"),
+                       control(ControlKind::timer, "timer", 0, 0, 0, 0)};
+    return window;
+}
+
+QWidget* top_level(const char* name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+QDialog* open_popup()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+class RuntimeTest : public ::testing::Test
+{
+protected:
+    ~RuntimeTest() override
+    {
+        hooks::set_dialog_observer(nullptr);
+        for (const char* name : {"main", "prompt", "skinned"})
+            platform::destroy_window(name);
+        hooks::run_events_for(1);
+    }
+};
+
+TEST_F(RuntimeTest, LoadingAnOpenWindowBringsItForwardInsteadOfMakingASecond)
+{
+    int created = 0;
+    WindowLayout prompt = plain_window("prompt");
+    prompt.created = [&] { ++created; };
+    ASSERT_TRUE(platform::load_window(prompt));
+    const int windows_before = static_cast<int>(QApplication::topLevelWidgets().size());
+    platform::control("prompt").set_left(80);
+
+    EXPECT_TRUE(platform::load_window(prompt));
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(hooks::program_window_count(), 1);
+    EXPECT_EQ(static_cast<int>(QApplication::topLevelWidgets().size()), windows_before);
+    EXPECT_EQ(hooks::window_title("prompt"), gbk("该产品需要领卷才能享受优惠哦"));
+    EXPECT_EQ(hooks::widget_geometry("prompt")->width, 376);
+}
+
+TEST_F(RuntimeTest, CreatedEventRunsToItsEndInsideTheLoad)
+{
+    WindowLayout window = skinned_window("skinned");
+    bool created_done = false;
+    window.created = [&] {
+        // Controls are there and writable; the window is not yet shown.
+        EXPECT_TRUE(platform::window_exists("skinned"));
+        EXPECT_FALSE(hooks::window_visible("skinned"));
+        platform::control("skinned", "label").set_caption("50%");
+        platform::control("skinned").set_width(320);
+        created_done = true;
+    };
+    ASSERT_TRUE(platform::load_window(window));
+    EXPECT_TRUE(created_done);
+    EXPECT_TRUE(hooks::window_visible("skinned"));
+    EXPECT_EQ(platform::control("skinned", "label").caption(), "50%");
+    EXPECT_EQ(hooks::widget_geometry("skinned")->width, 320);
+    EXPECT_EQ(hooks::widget_geometry("skinned", "skin")->width, 320);
+}
+
+TEST_F(RuntimeTest, ControlsKeepTheirLayoutPlacesEvenOutsideTheWindow)
+{
+    ASSERT_TRUE(platform::load_window(skinned_window("skinned")));
+    struct Case
+    {
+        const char* control;
+        hooks::Geometry expected;
+    } cases[] = {{"label", {10, 40, 180, 40}}, {"super", {10, 100, 80, 48}},      {"button", {100, 100, 72, 24}},
+                 {"edit", {10, 160, 190, 28}}, {"outside", {1100, 935, 144, 16}}, {"skin", {0, 0, 400, 300}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(hooks::widget_geometry("skinned", c.control), c.expected) << c.control;
+    EXPECT_EQ(hooks::control_kind("skinned", "edit"), ControlKind::edit_box);
+    EXPECT_FALSE(hooks::control_kind("skinned", "none"));
+}
+
+TEST_F(RuntimeTest, ClosedOrUnknownControlsReadZeroAndIgnoreWrites)
+{
+    ASSERT_TRUE(platform::load_window(skinned_window("skinned")));
+    platform::Control label = platform::control("skinned", "label");
+    platform::destroy_window("skinned");
+    label.set_caption("x");
+    EXPECT_EQ(label.caption(), "");
+    EXPECT_EQ(label.width(), 0);
+    EXPECT_EQ(label.handle(), 0);
+    EXPECT_FALSE(platform::control("skinned", "label"));
+    EXPECT_EQ(platform::control("nowhere", "x").left(), 0);
+    EXPECT_EQ(platform::window_handle("skinned"), 0);
+}
+
+TEST_F(RuntimeTest, MessageLoopRunsOnlyWhileAProgramWindowExists)
+{
+    // No window: returns at once.
+    platform::run_message_loop();
+
+    int exit_runs = 0;
+    platform::register_exit_routine([&] { ++exit_runs; });
+    ASSERT_TRUE(platform::load_window(skinned_window("main")));
+    ASSERT_TRUE(platform::load_window(plain_window("prompt")));
+    std::vector<Text> events;
+    QTimer::singleShot(20, [&] {
+        platform::destroy_window("main");
+        events.push_back("main gone");
+    });
+    // A popup from a worker never keeps the loop alive.
+    std::thread worker([] { platform::popup("t", "still up", 0); });
+    QTimer::singleShot(80, [&] {
+        events.push_back(hooks::program_window_count() == 1 ? "prompt alone" : "wrong count");
+        // The user closes the plain window with its frame.
+        top_level("prompt")->close();
+    });
+    platform::run_message_loop();
+    EXPECT_EQ(events, (std::vector<Text>{"main gone", "prompt alone"}));
+    EXPECT_EQ(hooks::program_window_count(), 0);
+
+    hooks::run_exit_routine_once();
+    hooks::run_exit_routine_once();
+    EXPECT_EQ(exit_runs, 1);
+
+    ASSERT_TRUE(hooks::wait_until([] { return open_popup() != nullptr; }, 2000));
+    open_popup()->close();
+    worker.join();
+}
+
+TEST_F(RuntimeTest, PropertyWritesFromSeveralWorkersWhileTheGuiPaints)
+{
+    ASSERT_TRUE(platform::load_window(skinned_window("skinned")));
+    std::atomic<int> finished{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t) {
+        workers.emplace_back([t, &finished] {
+            platform::Control label = platform::control("skinned", "label");
+            platform::Control picture = platform::control("skinned", "picture");
+            for (int i = 0; i <= 2000; ++i) {
+                label.set_caption(gbk("进度") + std::to_string(i));
+                picture.set_opacity(i % 256);
+                if (t == 0)
+                    label.set_left(i % 50);
+                (void)label.caption();
+            }
+            ++finished;
+        });
+    }
+    while (finished < 4) {
+        hooks::pixel("skinned", {}, 20, 50);
+        hooks::run_events_for(1);
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(platform::control("skinned", "label").caption(), gbk("进度2000"));
+    EXPECT_EQ(platform::control("skinned", "label").left(), 0);
+    EXPECT_EQ(platform::control("skinned", "picture").opacity(), 2000 % 256);
+    ASSERT_TRUE(hooks::wait_until([] { return hooks::widget_geometry("skinned", "label")->left == 0; }, 1000));
+}
+
+TEST_F(RuntimeTest, TimerPeriodZeroStopsAndAWorkersChangeApplies)
+{
+    std::atomic<int> ticks{0};
+    WindowLayout window = skinned_window("skinned");
+    window.controls.back().timer_period = 5;
+    window.controls.back().events.tick = [&] { ++ticks; };
+    ASSERT_TRUE(platform::load_window(window));
+    ASSERT_TRUE(hooks::wait_until([&] { return ticks >= 3; }, 2000));
+
+    std::thread([] { platform::control("skinned", "timer").set_timer_period(0); }).join();
+    hooks::run_events_for(20);
+    const int stopped_at = ticks;
+    hooks::run_events_for(60);
+    EXPECT_EQ(ticks, stopped_at);
+    EXPECT_EQ(platform::control("skinned", "timer").timer_period(), 0);
+
+    std::thread([] { platform::control("skinned", "timer").set_timer_period(5); }).join();
+    EXPECT_TRUE(hooks::wait_until([&] { return ticks >= stopped_at + 3; }, 2000));
+}
+
+TEST_F(RuntimeTest, PictureBoxesReportPointerEventsWithTheirPlace)
+{
+    std::vector<std::tuple<char, int, int>> seen;
+    WindowLayout window = skinned_window("skinned");
+    ControlLayout& picture = window.controls[2];
+    picture.events.pointer_entered = [&](int x, int y) { seen.emplace_back('e', x, y); };
+    picture.events.pointer_moved = [&](int x, int y) { seen.emplace_back('m', x, y); };
+    picture.events.pointer_left = [&](int x, int y) { seen.emplace_back('l', x, y); };
+    ASSERT_TRUE(platform::load_window(window));
+
+    hooks::pointer_enter("skinned", "picture", 3, 4);
+    hooks::pointer_move("skinned", "picture", 7, 8);
+    hooks::pointer_leave("skinned", "picture");
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], std::make_tuple('e', 3, 4));
+    EXPECT_EQ(seen[1], std::make_tuple('m', 7, 8));
+    EXPECT_EQ(std::get<0>(seen[2]), 'l');
+}
+
+TEST_F(RuntimeTest, ChineseCaptionsRenderAndPictureOpacityShows)
+{
+    ASSERT_TRUE(platform::load_window(skinned_window("skinned")));
+    EXPECT_GT(hooks::pixels_other_than("skinned", "label", 0), 50);
+    platform::control("skinned", "label").set_caption({});
+    EXPECT_EQ(hooks::pixels_other_than("skinned", "label", 0), 0);
+
+    const std::uint32_t opaque = hooks::pixel("skinned", "picture", 50, 25);
+    platform::control("skinned", "picture").set_opacity(0);
+    EXPECT_EQ(hooks::pixel("skinned", "picture", 50, 25) >> 24, 0u);
+    EXPECT_EQ(opaque >> 24, 255u);
+}
+
+TEST_F(RuntimeTest, EditBoxTextIsItsCaptionBothWays)
+{
+    int presses = 0;
+    WindowLayout window = skinned_window("skinned");
+    window.controls[5].events.left_pressed = [&] { ++presses; };
+    ASSERT_TRUE(platform::load_window(window));
+    auto* edit = top_level("skinned")->findChild<QLineEdit*>("edit");
+    ASSERT_NE(edit, nullptr);
+
+    edit->setText(QString::fromUtf8("连衣裙"));
+    EXPECT_EQ(platform::control("skinned", "edit").caption(), gbk("连衣裙"));
+    std::thread([] { platform::control("skinned", "edit").set_caption("abc"); }).join();
+    EXPECT_TRUE(hooks::wait_until([&] { return edit->text() == "abc"; }, 1000));
+
+    hooks::left_press("skinned", "edit", 5, 5);
+    EXPECT_EQ(presses, 1);
+}
+
+TEST_F(RuntimeTest, PopupFromAWorkerHoldsTheWorkerUntilItCloses)
+{
+    std::vector<hooks::DialogSeen> seen;
+    hooks::set_dialog_observer([&](const hooks::DialogSeen& dialog) {
+        seen.push_back(dialog);
+        return hooks::DialogResponse::let_run;
+    });
+    std::atomic<bool> returned{false};
+    std::thread worker([&] {
+        platform::popup(gbk("提示："), gbk("数据加载完毕~"), 0);
+        returned = true;
+    });
+    ASSERT_TRUE(hooks::wait_until([&] { return open_popup() != nullptr; }, 2000));
+    hooks::run_events_for(50);
+    EXPECT_FALSE(returned);
+    open_popup()->close();
+    EXPECT_TRUE(hooks::wait_until([&] { return returned.load(); }, 2000));
+    worker.join();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, gbk("提示："));
+    EXPECT_EQ(seen[0].text, gbk("数据加载完毕~"));
+}
+
+TEST_F(RuntimeTest, PopupWithDisplayTimeClosesItselfWhileEventsRun)
+{
+    ASSERT_TRUE(platform::load_window(skinned_window("skinned")));
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(5);
+    const auto start = std::chrono::steady_clock::now();
+    platform::popup("t", "x", 100);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_GT(ticks, 3);
+    EXPECT_EQ(open_popup(), nullptr);
+
+    hooks::set_dialog_observer([](const hooks::DialogSeen&) { return hooks::DialogResponse::close_now; });
+    const auto closed_at_once = std::chrono::steady_clock::now();
+    platform::popup("t", "x", 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - closed_at_once, std::chrono::seconds(1));
+}
+
+TEST_F(RuntimeTest, MessageBoxIsAnsweredThroughTheObserver)
+{
+    struct Case
+    {
+        hooks::DialogResponse response;
+        int answer;
+    } cases[] = {{hooks::DialogResponse::answer_yes, platform::message_box_answer_yes},
+                 {hooks::DialogResponse::answer_no, platform::message_box_answer_no}};
+    for (const Case& c : cases) {
+        hooks::DialogSeen seen;
+        hooks::set_dialog_observer([&](const hooks::DialogSeen& dialog) {
+            seen = dialog;
+            return c.response;
+        });
+        EXPECT_EQ(platform::message_box(gbk("有新版本是否更新？ \r\n"), platform::message_box_yes_no), c.answer);
+        EXPECT_EQ(seen.kind, hooks::DialogKind::message_box);
+        EXPECT_EQ(seen.title, gbk("信息："));
+        EXPECT_EQ(seen.text, gbk("有新版本是否更新？ \r\n"));
+    }
+}
+
+TEST_F(RuntimeTest, TrayIconEventsReachTheWindowAndGoWithIt)
+{
+    std::vector<int> kinds;
+    WindowLayout window = skinned_window("main");
+    window.tray_event = [&](int kind) { kinds.push_back(kind); };
+    ASSERT_TRUE(platform::load_window(window));
+    EXPECT_FALSE(hooks::tray_icon_present("main"));
+    platform::set_tray_icon("main", platform::read_asset("quvanto.ico"), "Quvanto");
+    platform::set_tray_icon("main", platform::read_asset("quvanto.ico"), "Quvanto");
+    EXPECT_TRUE(hooks::tray_icon_present("main"));
+    for (int kind : {1, 2, 3})
+        hooks::simulate_tray_event("main", kind);
+    EXPECT_EQ(kinds, (std::vector<int>{1, 2, 3}));
+
+    platform::show_window_async(platform::window_handle("main"), platform::show_command_hide);
+    EXPECT_TRUE(hooks::wait_until([] { return !hooks::window_visible("main"); }, 1000));
+    EXPECT_EQ(hooks::program_window_count(), 1);
+    platform::show_window_async(platform::window_handle("main"), platform::show_command_normal);
+    EXPECT_TRUE(hooks::wait_until([] { return hooks::window_visible("main"); }, 1000));
+
+    platform::destroy_window("main");
+    EXPECT_FALSE(hooks::tray_icon_present("main"));
+}
+
+TEST_F(RuntimeTest, DisplayModeAndProcessIds)
+{
+    const platform::DisplayMode screen = platform::current_display_mode();
+    EXPECT_GT(screen.width, 0);
+    hooks::override_display_mode(platform::DisplayMode{32, 1360, 768, 60});
+    EXPECT_EQ(platform::current_display_mode().width, 1360);
+    hooks::override_display_mode(std::nullopt);
+    EXPECT_EQ(platform::current_display_mode().width, screen.width);
+
+    EXPECT_GT(platform::current_process_id(), 0);
+    // Never a process group.
+    EXPECT_FALSE(platform::terminate_process(0));
+    EXPECT_FALSE(platform::terminate_process(-1));
+}
+
+} // namespace
