@@ -151,6 +151,12 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
     httplib::Server server;
+    // Without the library's default SO_REUSEPORT a second host on a busy port fails loudly instead of
+    // sharing it with a stale one.
+    server.set_socket_options([](int socket) {
+        const int on = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    });
     server.Get("/count/count.asp", [](const httplib::Request& request, httplib::Response& response) {
         print_line(stdout, "counter hit: " + query_of(request));
         response.set_content("<html><body>counted</body></html>\n", "text/html; charset=utf-8");
