@@ -1,0 +1,82 @@
+#include "net/open_url.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using quvanto::Text;
+
+// Puts a stub opener first on PATH that appends its argument count and arguments to a log file.
+class OpenUrlTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/quvanto-open-url-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        log_ = dir_ / "opened.log";
+        const fs::path opener = dir_ / "xdg-open";
+        std::ofstream(opener) << "#!/bin/sh\n"
+                                 "{ printf 'argc=%s\\n' \"$#\"; for a; do printf 'arg=%s\\n' \"$a\"; done; } >> \""
+                              << log_.string() << "\"\n";
+        fs::permissions(opener, fs::perms::owner_all);
+        old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", (dir_.string() + ":" + old_path_).c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        setenv("PATH", old_path_.c_str(), 1);
+        fs::remove_all(dir_);
+    }
+
+    // The log once it holds `lines` lines, or what it holds after a bounded wait.
+    std::string wait_for_log(std::size_t lines) const
+    {
+        std::string text;
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            std::ifstream in(log_);
+            std::stringstream content;
+            content << in.rdbuf();
+            text = content.str();
+            if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= lines)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return text;
+    }
+
+    fs::path dir_;
+    fs::path log_;
+    std::string old_path_;
+};
+
+TEST_F(OpenUrlTest, WebLinkArrivesOnceAsOneArgument)
+{
+    const Text link = "http://a.b/p?q=x y;touch \"$HOME/x\"&r=1|z";
+    quvanto::open_url(link);
+    EXPECT_EQ(wait_for_log(2), "argc=1\narg=" + link + "\n");
+}
+
+TEST_F(OpenUrlTest, OtherSchemesAndTheEmptyLinkAreDropped)
+{
+    for (const Text& link : {Text(), Text("file:///etc/passwd"), Text("javascript:alert(1)"), Text("-h"),
+                             Text(" http://a.b/"), Text("httpx://a.b/")})
+        quvanto::open_url(link);
+    // A web link after them shows the opener has run; a dropped link would have started before it.
+    quvanto::open_url("HTTPS://A.B/end");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(wait_for_log(2), "argc=1\narg=HTTPS://A.B/end\n");
+}
+
+} // namespace
