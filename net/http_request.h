@@ -14,15 +14,15 @@ using platform::Text;
 // empty, 0 or false. Only the given-ness of `cookies` matters by itself.
 struct RequestOptions
 {
-    std::optional<int> method;            // 0 GET, 1 POST, 2 HEAD; any other value means GET
-    std::optional<Text> post_text;        // body of a POST or HEAD when post_bytes is empty
-    std::optional<Text> cookies;          // in and out: given (even empty), the merged cookies come back here
-    std::optional<Text> returned_cookies; // out: name=value entries the response set, joined by "; "
-    std::optional<Text> headers;          // in and out: extra header lines; afterwards all the lines sent
-    std::optional<Text> returned_headers; // out: the response's raw header block
-    std::optional<bool> no_redirect;      // redirects are not followed
-    std::optional<Bytes> post_bytes;      // in and out: body of a POST or HEAD
-    std::optional<Text> proxy;            // "host:port"; empty means a direct connection
+    std::optional<int> method{};            // 0 GET, 1 POST, 2 HEAD; any other value means GET
+    std::optional<Text> post_text{};        // body of a POST or HEAD when post_bytes is empty
+    std::optional<Text> cookies{};          // in and out: given (even empty), the merged cookies come back here
+    std::optional<Text> returned_cookies{}; // out: name=value entries the response set, joined by "; "
+    std::optional<Text> headers{};          // in and out: extra header lines; afterwards all the lines sent
+    std::optional<Text> returned_headers{}; // out: the response's raw header block
+    std::optional<bool> no_redirect{};      // redirects are not followed
+    std::optional<Bytes> post_bytes{};      // in and out: body of a POST or HEAD
+    std::optional<Text> proxy{};            // "host:port"; empty means a direct connection
 };
 
 // One HTTP request; returns the response body whatever its status, or empty bytes when the session,

@@ -1,0 +1,81 @@
+#include "tests/support/loopback_server.h"
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace quvanto::testing {
+
+LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>())
+{
+    auto handle = [this](const httplib::Request& request, httplib::Response& reply) {
+        Response response{"not found", 404, {}, 0};
+        {
+            std::lock_guard lock(mutex_);
+            ++hits_[request.path];
+            if (auto it = responses_.find(request.path); it != responses_.end())
+                response = it->second;
+        }
+        if (response.delay_ms > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(response.delay_ms));
+        reply.status = response.status;
+        for (const auto& [name, value] : response.headers)
+            reply.set_header(name.c_str(), value);
+        reply.set_content(response.body, "application/octet-stream");
+    };
+    server_->Get(".*", handle);
+    server_->Post(".*", handle);
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    while (!server_->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+LoopbackServer::~LoopbackServer()
+{
+    server_->stop();
+    thread_.join();
+}
+
+void LoopbackServer::serve(const platform::Text& path, const platform::Text& body)
+{
+    serve(path, Response{.body = body});
+}
+
+void LoopbackServer::serve(const platform::Text& path, Response response)
+{
+    std::lock_guard lock(mutex_);
+    responses_[path] = std::move(response);
+}
+
+platform::Text LoopbackServer::url(const platform::Text& path) const
+{
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+int LoopbackServer::hits(const platform::Text& path) const
+{
+    std::lock_guard lock(mutex_);
+    auto it = hits_.find(path);
+    return it == hits_.end() ? 0 : it->second;
+}
+
+int closed_loopback_port()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+} // namespace quvanto::testing
