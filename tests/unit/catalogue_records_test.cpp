@@ -1,0 +1,89 @@
+#include "catalogue/categories.h"
+#include "catalogue/deal_record.h"
+#include "catalogue/home_list.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quvanto {
+namespace {
+
+TEST(Categories, LoadAndSearchOrders)
+{
+    std::vector<Text> load_files;
+    for (const Category* row : categories_in_load_order())
+        load_files.emplace_back(row->file_name);
+    EXPECT_EQ(load_files,
+              (std::vector<Text>{"peishi.dat", "xiebao.dat", "muyin.dat", "chihuo.dat", "jiadian.dat",
+                                 "shoujipeijian.dat", "nanzhuan.dat", "nvzhuan.dat", "wuyuan.dat", "meizhuan.dat"}));
+
+    std::vector<CategoryKey> searched;
+    for (const Category* row : categories_in_search_order())
+        searched.push_back(row->key);
+    using enum CategoryKey;
+    EXPECT_EQ(searched, (std::vector<CategoryKey>{womenswear, menswear, phone_accessories, appliances, food,
+                                                  mother_baby, shoes_bags, accessories}));
+
+    for (const Category& row : categories())
+        EXPECT_EQ(&category(row.key), &row) << row.file_name;
+}
+
+TEST(DealRecord, FieldsAreCutByTag)
+{
+    struct Case
+    {
+        const char* label;
+        Text record;
+        DealRecord expected;
+    };
+    const Case cases[] = {
+        {"all seven fields",
+         "商品图片[http://p/1.jpg]商品名字[毛衣]商品价格[9.9]商品说明[暖]商品链接[http://s/1~]商品有效期[12-31]"
+         "优惠券链接[http://c/1~]",
+         {"http://p/1.jpg", "毛衣", "9.9", "暖", "http://s/1~", "12-31", "http://c/1~"}},
+        {"name and price only", "商品名字[围巾]商品价格[19]", {"", "围巾", "19", "", "", "", ""}},
+        {"any order, text between fields ignored",
+         "\r\n优惠券链接[c~] 商品价格[5]\r\n商品名字[帽子]商品链接[s~]",
+         {"", "帽子", "5", "", "s~", "", "c~"}},
+        {"first of two name tags counts", "商品名字[一]商品名字[二]", {"", "一", "", "", "", "", ""}},
+        {"missing ] runs to the next ], the next field still read",
+         "商品名字[手套商品价格[8]",
+         {"", "手套商品价格[8", "8", "", "", "", ""}},
+        {"tag without any ] after it", "商品价格[3]商品名字[袜子", {"", "", "3", "", "", "", ""}},
+        {"] as a GBK trail byte does not end a value", "商品名字[癩皮]商品价格[1]", {"", "癩皮", "1", "", "", "", ""}},
+        {"empty record", "", {}},
+    };
+    for (const Case& c : cases) {
+        const DealRecord deal = cut_deal_record(c.record);
+        EXPECT_EQ(deal.picture_address, c.expected.picture_address) << c.label;
+        EXPECT_EQ(deal.name, c.expected.name) << c.label;
+        EXPECT_EQ(deal.price, c.expected.price) << c.label;
+        EXPECT_EQ(deal.description, c.expected.description) << c.label;
+        EXPECT_EQ(deal.shop_link, c.expected.shop_link) << c.label;
+        EXPECT_EQ(deal.validity, c.expected.validity) << c.label;
+        EXPECT_EQ(deal.coupon_link, c.expected.coupon_link) << c.label;
+        EXPECT_EQ(cut_deal_name(c.record), c.expected.name) << c.label;
+    }
+}
+
+TEST(HomeFill, ProgressRoundsHalvesUp)
+{
+    struct Case
+    {
+        int record;
+        int record_count;
+        int percent;
+    };
+    const Case cases[] = {
+        {1, 3, 33}, {2, 3, 67}, {3, 3, 100}, {1, 8, 13}, {29, 200, 15}, {1, 200, 1}, {1, 1, 100}, {3, 8, 38},
+    };
+    for (const Case& c : cases) {
+        const double q = static_cast<double>(c.record) / c.record_count * 100;
+        EXPECT_EQ(round_progress(q), c.percent) << c.record << "/" << c.record_count;
+    }
+    EXPECT_EQ(load_progress_text(67), "数据正在加载中：67%");
+}
+
+} // namespace
+} // namespace quvanto
