@@ -1,6 +1,6 @@
 #pragma once
 
-#include "loopback_data_host.h"
+#include "tests/support/loopback_data_host.h"
 
 #include "catalogue/program_state.h"
 #include "platform/deal_list.h"

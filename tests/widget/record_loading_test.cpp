@@ -1,0 +1,81 @@
+#include "tests/support/catalogue_test_window.h"
+
+#include "catalogue/categories.h"
+#include "catalogue/record_loading.h"
+#include "platform/threads.h"
+
+#include <gtest/gtest.h>
+
+namespace quvanto::testing {
+namespace {
+
+using RecordLoading = CatalogueWindowTest;
+
+TEST_F(RecordLoading, PiecesOfADecodedFile)
+{
+    struct Case
+    {
+        const char* label;
+        Text payload;
+        RecordList pieces;
+    };
+    const Case cases[] = {
+        {"two records, nothing after the last bar", "A|B|", {"A", "B"}},
+        {"two records and a closing text", "A|B|end", {"A", "B", "end"}},
+        {"an empty piece between two records", "A||B|end", {"A", "", "B", "end"}},
+        {"no bar", "just one", {"just one"}},
+        {"empty text", "", {}},
+        {"a bar that is a GBK trail byte does not split", "皘x|y|", {"皘x", "y"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const Text name = "case" + std::to_string(++n) + ".dat";
+        host_.serve_data_file(name, c.payload);
+        EXPECT_EQ(load_record_file(name), c.pieces) << c.label;
+    }
+}
+
+TEST_F(RecordLoading, FailedDownloadOrCheckGivesNoPieces)
+{
+    host_.server().serve("/garbage.dat", "A|B|end");
+    EXPECT_TRUE(load_record_file("garbage.dat").empty()) << "fails the check";
+    EXPECT_TRUE(load_record_file("missing.dat").empty()) << "404";
+    host_.go_down();
+    host_.serve_data_file("up.dat", "A|B|end");
+    EXPECT_TRUE(load_record_file("up.dat").empty()) << "host unreachable";
+}
+
+TEST_F(RecordLoading, AllCategoriesStoredThenPopup)
+{
+    for (const Category& row : categories())
+        host_.serve_data_file(row.file_name, Text("商品名字[") + row.caption + "]|end");
+    ASSERT_TRUE(platform::run_thread(load_all_categories_entry));
+    ASSERT_TRUE(wait_for([&] { return !popups().empty(); }));
+
+    for (const Category& row : categories()) {
+        const RecordListPtr list = state_->records(row.key).get();
+        EXPECT_EQ(*list, (RecordList{Text("商品名字[") + row.caption + "]", "end"})) << row.file_name;
+        EXPECT_EQ(host_.server().hits(Text("/") + row.file_name), 1) << row.file_name;
+    }
+    ASSERT_EQ(popups().size(), 1u);
+    EXPECT_EQ(popups()[0].title, "提示：");
+    EXPECT_EQ(popups()[0].text, "数据加载完毕~");
+    EXPECT_EQ(popups()[0].display_ms, 3000);
+}
+
+TEST_F(RecordLoading, HostDownEmptiesEveryListAndStillTellsTheUser)
+{
+    for (const Category& row : categories())
+        state_->records(row.key).replace({"old", "end"});
+    host_.go_down();
+    ASSERT_TRUE(platform::run_thread(load_all_categories_entry));
+    ASSERT_TRUE(wait_for([&] { return !popups().empty(); }, 20000));
+
+    for (const Category& row : categories())
+        EXPECT_TRUE(state_->records(row.key).get()->empty()) << row.file_name;
+    ASSERT_EQ(popups().size(), 1u);
+    EXPECT_EQ(popups()[0].text, "数据加载完毕~");
+}
+
+} // namespace
+} // namespace quvanto::testing
