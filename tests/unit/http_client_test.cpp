@@ -1,0 +1,158 @@
+#include "platform/http_client.h"
+
+#include "platform/http_read_file.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/raw_http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace platform {
+namespace {
+
+using quvanto::testing::LoopbackServer;
+using Response = LoopbackServer::Response;
+using quvanto::testing::RawHttpServer;
+
+Text as_text(const Bytes& bytes)
+{
+    return Text(bytes.begin(), bytes.end());
+}
+
+std::optional<HttpRequest> open_request(const RawHttpServer& server, const Text& verb = "GET")
+{
+    auto session = HttpSession::open("agent");
+    auto connection = session->connect("127.0.0.1", server.port());
+    if (!connection)
+        return std::nullopt;
+    return connection->open_request(verb, "/x", "HTTP/1.1", http_flag::reload);
+}
+
+TEST(HttpClient, OpensFailForBadArguments)
+{
+    auto session = HttpSession::open("agent");
+    ASSERT_TRUE(session);
+    struct ConnectCase
+    {
+        Text host;
+        int port;
+    } bad_connections[] = {
+        {"", 80},
+        {"a b", 80},
+        {"a/b", 80},
+        {"a:b", 80},
+        {"127.0.0.1", -1},
+        {"127.0.0.1", 65536},
+        {"127.0.0.1", quvanto::testing::closed_loopback_port()},
+    };
+    for (const auto& c : bad_connections)
+        EXPECT_FALSE(session->connect(c.host, c.port)) << c.host << ":" << c.port;
+
+    RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+    struct RequestCase
+    {
+        Text verb;
+        Text path;
+        Text version;
+    } bad_requests[] = {{"PUT", "/", "HTTP/1.1"},
+                        {"get", "/", "HTTP/1.1"},
+                        {"GET", "x", "HTTP/1.1"},
+                        {"GET", "", "HTTP/1.1"},
+                        {"GET", "/", "HTTP/2"}};
+    for (const auto& c : bad_requests) {
+        auto connection = session->connect("127.0.0.1", server.port());
+        ASSERT_TRUE(connection);
+        EXPECT_FALSE(connection->open_request(c.verb, c.path, c.version, 0)) << c.verb << " " << c.path;
+    }
+}
+
+TEST(HttpClient, ReadsHandOutTheBodyInBufferSizedParts)
+{
+    RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 2500\r\n\r\n" + Text(2500, 'b'));
+    auto request = open_request(server);
+    ASSERT_TRUE(request);
+    std::array<std::uint8_t, http_read_buffer_size> buffer;
+    EXPECT_EQ(request->read(buffer), 0u) << "nothing before the send";
+    EXPECT_TRUE(request->send({}, {}));
+    std::vector<std::size_t> counts;
+    while (std::size_t count = request->read(buffer))
+        counts.push_back(count);
+    EXPECT_EQ(counts, (std::vector<std::size_t>{1024, 1024, 452}));
+}
+
+TEST(HttpClient, HeaderLinesAreSentAsGivenWithoutEmptyLines)
+{
+    RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+    auto request = open_request(server);
+    ASSERT_TRUE(request);
+    request->send("X-A: 1\nX-B: 2\r\n\r\nX-C: 3\r\n", {});
+    const Text expected = "GET /x HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                          "\r\nUser-Agent: agent\r\nX-A: 1\r\nX-B: 2\r\nX-C: 3\r\n\r\n";
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests().front(), expected);
+}
+
+TEST(HttpClient, HeadEndsWithTheHeadersEvenWhenABodyIsAnnounced)
+{
+    const Text block = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n";
+    RawHttpServer server(block);
+    auto request = open_request(server, "HEAD");
+    ASSERT_TRUE(request);
+    EXPECT_TRUE(request->send({}, Bytes{'a', 'b', 'c'}));
+    Text headers(http_header_buffer_size, ' ');
+    EXPECT_TRUE(request->query_raw_headers(headers));
+    EXPECT_EQ(headers, block);
+    std::array<std::uint8_t, http_read_buffer_size> buffer;
+    EXPECT_EQ(request->read(buffer), 0u);
+}
+
+TEST(HttpClient, NoHeaderBlockWithoutAWholeOne)
+{
+    for (const Text& response : {Text{}, Text{"HTTP/1.1 200 OK\r\nContent-"}}) {
+        RawHttpServer server(response);
+        auto request = open_request(server);
+        ASSERT_TRUE(request);
+        request->send({}, {});
+        Text headers = "untouched";
+        EXPECT_FALSE(request->query_raw_headers(headers)) << response;
+        EXPECT_EQ(headers, "untouched") << response;
+    }
+}
+
+TEST(HttpReadFile, SendsHttp10WithItsOwnAgent)
+{
+    RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    EXPECT_EQ(as_text(http_read_file(server.url("/count/count.asp?id=7&sx=1&ys=43"))), "ok");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests().front(),
+              "GET /count/count.asp?id=7&sx=1&ys=43 HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                  "\r\nUser-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n\r\n");
+}
+
+TEST(HttpReadFile, BodyWhateverTheStatusEmptyOnFailure)
+{
+    LoopbackServer server;
+    server.serve("/gone", Response{.body = "not here", .status = 404});
+    server.serve("/to-file", {.body = "redirect page", .status = 302, .headers = {{"Location", "file:///etc/passwd"}}});
+    RawHttpServer cut_short("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort");
+    struct Case
+    {
+        Text url;
+        Text expected;
+    } cases[] = {
+        {server.url("/gone"), "not here"},
+        {server.url("/to-file"), ""},
+        {cut_short.url(), ""},
+        {"http://127.0.0.1:" + std::to_string(quvanto::testing::closed_loopback_port()) + "/", ""},
+        {"file:///etc/passwd", ""},
+        {"ftp://127.0.0.1/x", ""},
+        {"", ""},
+        {"not a url", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(as_text(http_read_file(c.url)), c.expected) << c.url;
+}
+
+} // namespace
+} // namespace platform
