@@ -1,0 +1,75 @@
+#include "tests/support/catalogue_test_window.h"
+
+#include "catalogue/home_list.h"
+#include "catalogue/main_window_names.h"
+#include "platform/control.h"
+#include "platform/testing.h"
+#include "platform/threads.h"
+
+#include <gtest/gtest.h>
+
+namespace quvanto::testing {
+namespace {
+
+class HomeList : public CatalogueWindowTest
+{
+protected:
+    void load_home(const Text& payload)
+    {
+        host_.serve_data_file("shuju.ini", payload);
+        state_->first_load = 1;
+        ASSERT_TRUE(platform::run_thread(load_home_data_entry));
+        ASSERT_TRUE(wait_for([&] { return !caption(names::page_label).empty(); }));
+    }
+};
+
+TEST_F(HomeList, FirstLoadFillsTheHomePage)
+{
+    load_home("商品名字[一]商品链接[http://s/1~]|商品名字[二]更新[2016-12-05 10:00]优惠券链接[http://c/2~]|"
+              "商品名字[三]|end");
+
+    EXPECT_EQ(state_->record_count, 3);
+    EXPECT_EQ(state_->data_time.get(), "2016-12-05 10:00");
+    EXPECT_EQ(state_->home_records.get()->size(), 4u);
+    EXPECT_EQ(all_card_texts(), (std::vector<std::vector<Text>>{{"", "一", "", "哦http://s/1~", "无", "", ""},
+                                                                {"", "二", "", "哦", "哦http://c/2~", "", ""},
+                                                                {"", "三", "", "哦", "无", "", ""}}));
+    EXPECT_EQ(caption(names::progress_label), "数据正在加载中：100%");
+    EXPECT_EQ(caption(names::page_label), "1/1");
+    EXPECT_EQ(caption(names::notice_label), "数据更新时间：2016-12-05 10:00");
+    EXPECT_EQ(platform::control(names::main_window, names::notice_timer).timer_period(), 10);
+    EXPECT_EQ(state_->first_load, 0);
+    EXPECT_EQ(platform::control(names::main_window, names::marker_bar).left(),
+              platform::control(names::main_window, names::home_button).left());
+}
+
+TEST_F(HomeList, HomeClickRefillsFromTheStoredList)
+{
+    load_home("商品名字[一]|商品名字[二]|end");
+    state_->records(CategoryKey::menswear).replace({"商品名字[男]", "end"});
+    platform::control(names::main_window, names::page_label).set_caption({});
+    ASSERT_TRUE(platform::testing::click(names::main_window, "男装_按钮"));
+    ASSERT_TRUE(wait_for([&] { return deal_list()->card_count() == 1 && !caption(names::page_label).empty(); }));
+
+    platform::control(names::main_window, names::page_label).set_caption({});
+    ASSERT_TRUE(platform::testing::click(names::main_window, names::home_button));
+    ASSERT_TRUE(wait_for([&] { return !caption(names::page_label).empty(); }));
+    EXPECT_EQ(deal_list()->card_count(), 2);
+    EXPECT_EQ(host_.server().hits("/shuju.ini"), 1);
+    EXPECT_EQ(platform::control(names::main_window, names::marker_bar).left(),
+              platform::control(names::main_window, names::home_button).left());
+}
+
+TEST_F(HomeList, FailedHomeFileLaysNoCardAndNeverReachesAHundred)
+{
+    host_.go_down();
+    load_home("unused");
+    EXPECT_EQ(state_->record_count, -1);
+    EXPECT_EQ(deal_list()->card_count(), 0);
+    EXPECT_EQ(caption(names::progress_label), "标签EX1");
+    EXPECT_EQ(caption(names::notice_label), "数据更新时间：");
+    EXPECT_EQ(state_->first_load, 0);
+}
+
+} // namespace
+} // namespace quvanto::testing
