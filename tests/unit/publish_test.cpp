@@ -1,0 +1,160 @@
+#include "net/data_file.h"
+
+#include "tests/support/child_process.h"
+
+#include <build_settings.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using quvanto::Text;
+using quvanto::testing::ChildProcess;
+
+// The same text twice: as GBK bytes (this file's ordinary literals) and as UTF-8 (u8 literals).
+#define GBK_AND_UTF8(text) text, reinterpret_cast<const char*>(u8##text)
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class PublishTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "publish_test.XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    struct Run
+    {
+        int status = -1;
+        std::string message;
+    };
+
+    Run publish(const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> command{QUVANTO_PUBLISH};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const fs::path messages = dir_ / "messages.log";
+        ChildProcess child(command, messages);
+        Run run;
+        run.status = child.wait_exit(20000).value_or(-1);
+        run.message = read_file(messages);
+        fs::remove(messages);
+        return run;
+    }
+
+    std::vector<std::string> files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(PublishTest, RoundTrip)
+{
+    struct Case
+    {
+        const char* label;
+        Text gbk;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {"records",
+         GBK_AND_UTF8(
+             "商品名字[Lumo 纯银项链]商品价格[￥9.90]优惠券链接[]|\n商品名字[帆布包·双肩]|\n更新[2016-12-05]")},
+        {"version file with CR LF", GBK_AND_UTF8("最新版本[20161205]\r\n公告[欢迎使用！]\r\n")},
+        {"plain ASCII", GBK_AND_UTF8("id=1|x=2|")},
+        {"empty source", GBK_AND_UTF8("")},
+    };
+    const Text tail = quvanto::data_file_check_tail(build_settings::data_file_key);
+    for (const Case& c : cases) {
+        write_file(dir_ / "source.txt", c.utf8);
+        ASSERT_EQ(publish({(dir_ / "source.txt").string(), (dir_ / "out.dat").string()}).status, 0) << c.label;
+        const std::string file = read_file(dir_ / "out.dat");
+
+        ASSERT_EQ(file.size(), 2 * c.gbk.size() + tail.size()) << c.label;
+        EXPECT_EQ(file.substr(file.size() - tail.size()), tail) << c.label;
+        const std::string body = file.substr(0, file.size() - tail.size());
+        EXPECT_EQ(body.find_first_not_of("0123456789ABCDEF"), std::string::npos) << c.label << ": upper-case hex";
+        EXPECT_EQ(quvanto::decode_data_file(file, build_settings::data_file_key), c.gbk) << c.label;
+
+        ASSERT_EQ(publish({"--decode", (dir_ / "out.dat").string(), (dir_ / "back.txt").string()}).status, 0)
+            << c.label;
+        EXPECT_EQ(read_file(dir_ / "back.txt"), c.utf8) << c.label;
+    }
+}
+
+TEST_F(PublishTest, RefusedSourcesLeaveNoFile)
+{
+    struct Case
+    {
+        const char* label;
+        std::string utf8;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a character GBK lacks", reinterpret_cast<const char*>(u8"商品名字[好]|\n商品名字[\U0001F600]|\n"), "line 2"},
+        {"a zero byte", std::string("a|\nb|\nc\0d|\n", 11), "line 3"},
+        {"malformed UTF-8", "ok|\xC3(|\n", "line 1"},
+    };
+    for (const Case& c : cases) {
+        write_file(dir_ / "source.txt", c.utf8);
+        const Run run = publish({(dir_ / "source.txt").string(), (dir_ / "out.dat").string()});
+        EXPECT_EQ(run.status, 1) << c.label;
+        EXPECT_NE(run.message.find(c.line), std::string::npos) << c.label << ": " << run.message;
+        EXPECT_EQ(std::count(run.message.begin(), run.message.end(), '\n'), 1) << c.label << ": one line";
+        EXPECT_EQ(files(), std::vector<std::string>{"source.txt"}) << c.label;
+    }
+}
+
+TEST_F(PublishTest, DecodeRefusesFilesThatFailTheCheck)
+{
+    const Text valid = quvanto::encode_data_file("abc|", build_settings::data_file_key);
+    struct Case
+    {
+        const char* label;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"made with another key", quvanto::encode_data_file("abc|", "zzzzzzz")},
+        {"line end after the tail", valid + "\n"},
+        {"truncated", valid.substr(0, valid.size() - 1)},
+        {"not a data file", "<html>404</html>"},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        write_file(dir_ / "in.dat", c.file);
+        const Run run = publish({"--decode", (dir_ / "in.dat").string(), (dir_ / "out.txt").string()});
+        EXPECT_EQ(run.status, 1) << c.label;
+        EXPECT_NE(run.message.find("check tail"), std::string::npos) << c.label << ": " << run.message;
+        EXPECT_FALSE(fs::exists(dir_ / "out.txt")) << c.label;
+        fs::remove(dir_ / "in.dat");
+        EXPECT_EQ(files(), std::vector<std::string>{}) << c.label;
+    }
+}
+
+} // namespace
