@@ -26,6 +26,7 @@ struct PopupSeen
     platform::Text text;
     int display_ms = 0;
     platform::Text page_label;
+    bool operator==(const PopupSeen&) const = default;
 };
 
 // Fixture for the catalogue's widget tests: a fresh program state with a created picture store, the
