@@ -36,6 +36,7 @@ Text trim_spaces(const Text& text);
 Text remove_spaces(const Text& text);
 
 // The decimal number at the start of the text (optional sign after leading spaces); 0 when none.
+// Numbers beyond the int range saturate.
 int to_int(const Text& text);
 
 // ASCII-only case changes; double-byte characters are left whole.
