@@ -1,12 +1,16 @@
 #include "platform/http_client.h"
 
 #include "platform/http_read_file.h"
+#include "platform/threads.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/raw_http_server.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -152,6 +156,24 @@ TEST(HttpReadFile, BodyWhateverTheStatusEmptyOnFailure)
     };
     for (const Case& c : cases)
         EXPECT_EQ(as_text(http_read_file(c.url)), c.expected) << c.url;
+}
+
+// Runs in a child process: the stop request is for good.
+TEST(HttpClientDeathTest, StopRequestAbandonsATransfer)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    LoopbackServer server;
+    server.serve("/slow", Response{.body = "late", .delay_ms = 20000});
+    EXPECT_EXIT(
+        {
+            // Asked while the server is still holding back its answer.
+            std::thread([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                request_worker_stop();
+            }).detach();
+            std::_Exit(http_read_file(server.url("/slow")).empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
