@@ -20,8 +20,9 @@ class DealListModel;
 //
 // delete_all starts a new generation. Writers pass the generation they started with; a write with an
 // older generation is dropped and answers false, telling its writer that a newer fill has taken over.
-// Card and element numbers count from 1; a card number that names no card reads as empty text.
-// An empty list reports page count 0 and current page 0.
+// Card and element numbers count from 1; an element never set, or of a card or element number that names
+// nothing, reads as the empty text and the value 0. An empty list reports page count 0 and current page 0;
+// the first card appended to it makes the current page 1.
 class DealList
 {
 public:
@@ -37,11 +38,12 @@ public:
     void add_template_element(int number, int kind, int left, int top, int width, int height, bool wraps,
                               const std::optional<TextStyle>& style = std::nullopt,
                               std::optional<std::uint32_t> colour = std::nullopt);
+    // 255 x 323 until set; cells lie 5 pixels apart both ways.
     void set_cell_size(int width, int height);
     int cell_width() const;
     int cell_height() const;
 
-    // Empties the list; the next append is card 1. Returns the new generation.
+    // Empties the list (current page 0); the next append is card 1. Returns the new generation.
     Generation delete_all();
     Generation generation() const;
 
@@ -50,7 +52,8 @@ public:
 
     // no_redraw true stores without redrawing; false redraws the card. False when stale or no such card.
     bool set_text(Generation generation, int card, int element, const Text& text, bool no_redraw = false);
-    // On a picture element the value is a bitmap handle of a PictureStore; -1 shows no picture.
+    // On a picture element the value is a bitmap handle of a PictureStore, looked up at once: the card
+    // keeps that picture while it holds the value. -1, or a handle that names no picture, shows none.
     bool set_value(Generation generation, int card, int element, std::int64_t value, bool no_redraw = false);
     // Sets the card's picture only while the card still belongs to `generation` and element 1 still
     // holds `picture_address`: a late download never lands in a card that shows something else.

@@ -18,13 +18,15 @@ public:
     PictureStore(const PictureStore&) = delete;
     PictureStore& operator=(const PictureStore&) = delete;
 
-    // Empties the store and lets it take pictures. Before the first create it takes none.
+    // Empties the store (freeing its pictures) and lets it take pictures. Before the first create it takes
+    // none.
     void create();
     // Frees every picture; the store takes pictures again only after the next create.
     void destroy_pictures();
 
     // Decodes the bytes into a new picture; its index from 1, or -1 for empty bytes, bytes that are no
-    // picture, a picture too large to decode safely, or a store not created.
+    // JPEG, PNG, GIF or BMP picture, a picture over 64 megapixels (refused from its header, before
+    // decoding), or a store not created.
     int add_picture(const Bytes& bytes);
     // The picture's bitmap handle, or -1 for an index outside 1 to count().
     std::int64_t bitmap(int index) const;
