@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace platform {
@@ -71,7 +72,7 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), QColor(0xfa, 0xfa, 0xfb));
-        painter.fillRect(0, 0, width(), title_height, QColor(0xd8, 0x2a, 0x4e));
+        painter.fillRect(0, 0, width(), title_height, QColor(0x16, 0x6e, 0x66));
         painter.setPen(Qt::white);
         painter.setFont(to_qfont(TextStyle{{}, 14, 1}));
         painter.drawText(QRect(12, 0, width() - 24, title_height), Qt::AlignLeft | Qt::AlignVCenter, title_);
@@ -101,6 +102,30 @@ void show_popup(const Text& title, const Text& text, int display_ms, bool modal,
         dialog->done(QDialog::Accepted);
 }
 
+// Starts a dialog on the GUI thread for a worker and waits until the dialog hands its result to `done`.
+// The program may end meanwhile: then the worker stops waiting.
+template <typename Result> std::optional<Result> wait_for_gui(std::function<void(std::function<void(Result)>)> start)
+{
+    struct Waiter
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::optional<Result> result;
+    };
+    const auto waiter = std::make_shared<Waiter>();
+    detail::post_to_gui([start = std::move(start), waiter] {
+        start([waiter](Result result) {
+            std::lock_guard lock(waiter->mutex);
+            waiter->result = result;
+            waiter->changed.notify_all();
+        });
+    });
+    std::unique_lock lock(waiter->mutex);
+    while (!waiter->result && !worker_stop_requested())
+        waiter->changed.wait_for(lock, std::chrono::milliseconds(100));
+    return waiter->result;
+}
+
 } // namespace
 
 void popup(const Text& title, const Text& text, int display_ms)
@@ -119,24 +144,9 @@ void popup(const Text& title, const Text& text, int display_ms)
         return;
     }
 
-    struct Waiter
-    {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool closed = false;
-    };
-    const auto waiter = std::make_shared<Waiter>();
-    detail::post_to_gui([title, text, display_ms, waiter] {
-        show_popup(title, text, display_ms, false, [waiter] {
-            std::lock_guard lock(waiter->mutex);
-            waiter->closed = true;
-            waiter->changed.notify_all();
-        });
+    wait_for_gui<bool>([title, text, display_ms](std::function<void(bool)> done) {
+        show_popup(title, text, display_ms, false, [done = std::move(done)] { done(true); });
     });
-    // The program may end while the popup is up: then stop waiting for it.
-    std::unique_lock lock(waiter->mutex);
-    while (!waiter->closed && !worker_stop_requested())
-        waiter->changed.wait_for(lock, std::chrono::milliseconds(100));
 }
 
 int message_box(const Text& text, int style, const Text& title)
@@ -144,11 +154,9 @@ int message_box(const Text& text, int style, const Text& title)
     if (!QCoreApplication::instance())
         return message_box_answer_no;
     if (!on_gui_thread()) {
-        int answer = message_box_answer_no;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [&] { answer = message_box(text, style, title); },
-            Qt::BlockingQueuedConnection);
-        return answer;
+        return wait_for_gui<int>(
+                   [text, style, title](std::function<void(int)> done) { done(message_box(text, style, title)); })
+            .value_or(message_box_answer_no);
     }
     const bool yes_no = style == message_box_yes_no;
     const QString shown_title = title.empty() ? QStringLiteral("信息：") : from_gbk(title);

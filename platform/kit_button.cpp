@@ -61,12 +61,12 @@ void KitButton::paint_fallback(QPainter& painter, int face) const
             painter.fillRect(area, QColor(255, 255, 255, face == 1 ? 60 : 100));
         return;
     }
-    static const QColor fills[face_count] = {QColor(0xfa, 0xfa, 0xfa), QColor(0xff, 0xec, 0xf0),
-                                             QColor(0xf4, 0xc8, 0xd2)};
+    static const QColor fills[face_count] = {QColor(0xfa, 0xfa, 0xfa), QColor(0xe6, 0xf2, 0xf0),
+                                             QColor(0xc4, 0xe3, 0xde)};
     QPainterPath path;
     path.addRoundedRect(area, 3, 3);
     painter.fillPath(path, fills[face]);
-    painter.setPen(QColor(0xd8, 0x2a, 0x4e));
+    painter.setPen(QColor(0x6f, 0xa8, 0xa0));
     painter.drawPath(path);
 }
 

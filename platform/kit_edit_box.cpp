@@ -35,7 +35,7 @@ void KitEditBox::paintEvent(QPaintEvent* event)
             QPainterPath path;
             path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
             painter.fillPath(path, Qt::white);
-            painter.setPen(hasFocus() ? QColor(0xd8, 0x2a, 0x4e) : QColor(0xb8, 0xb8, 0xc0));
+            painter.setPen(hasFocus() ? QColor(0x16, 0x6e, 0x66) : QColor(0xb8, 0xb8, 0xc0));
             painter.drawPath(path);
         }
     }

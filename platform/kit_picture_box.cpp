@@ -32,7 +32,7 @@ void KitPictureBox::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setOpacity(std::clamp(state_->values().opacity, 0, 255) / 255.0);
     if (!picture_.paint(painter, rect()))
-        painter.fillRect(rect(), QColor(0xd8, 0x2a, 0x4e));
+        painter.fillRect(rect(), QColor(0x16, 0x6e, 0x66));
 }
 
 void KitPictureBox::enterEvent(QEnterEvent* event)

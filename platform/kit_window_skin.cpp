@@ -17,8 +17,8 @@ void KitWindowSkin::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (!background_.paint(painter, rect())) {
         QLinearGradient title(0, 0, 0, title_height);
-        title.setColorAt(0, QColor(0xf0, 0x4a, 0x6a));
-        title.setColorAt(1, QColor(0xd8, 0x2a, 0x4e));
+        title.setColorAt(0, QColor(0x16, 0x6e, 0x66));
+        title.setColorAt(1, QColor(0x0f, 0x5c, 0x55));
         painter.fillRect(rect(), QColor(0xf5, 0xf5, 0xf7));
         painter.fillRect(0, 0, width(), title_height, title);
         painter.setPen(QColor(0xc0, 0xc0, 0xc8));

@@ -125,6 +125,31 @@ TEST_F(RuntimeTest, LoadingAnOpenWindowBringsItForwardInsteadOfMakingASecond)
     EXPECT_EQ(hooks::widget_geometry("prompt")->width, 376);
 }
 
+TEST_F(RuntimeTest, ModalLoadReturnsOnceTheWindowIsGone)
+{
+    QTimer::singleShot(30, [] { platform::destroy_window("prompt"); });
+    ASSERT_TRUE(platform::load_window(plain_window("prompt"), true));
+    EXPECT_FALSE(platform::window_exists("prompt"));
+}
+
+TEST_F(RuntimeTest, AHandlerThatDestroysItsOwnWindowRunsToItsEnd)
+{
+    WindowLayout window = skinned_window("skinned");
+    bool finished = false;
+    window.controls[4].events.clicked = [&] {
+        platform::destroy_window("skinned");
+        // Events run while the handler waits, as in a popup; its widgets must stay valid meanwhile.
+        hooks::run_events_for(20);
+        platform::control("skinned", "label").set_caption("late");
+        finished = true;
+    };
+    ASSERT_TRUE(platform::load_window(window));
+    ASSERT_TRUE(hooks::click("skinned", "button"));
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(platform::window_exists("skinned"));
+    hooks::run_events_for(5);
+}
+
 TEST_F(RuntimeTest, CreatedEventRunsToItsEndInsideTheLoad)
 {
     WindowLayout window = skinned_window("skinned");
@@ -396,8 +421,12 @@ TEST_F(RuntimeTest, TrayIconEventsReachTheWindowAndGoWithIt)
     EXPECT_FALSE(hooks::tray_icon_present("main"));
 }
 
-TEST_F(RuntimeTest, DisplayModeAndProcessIds)
+TEST_F(RuntimeTest, DesktopServices)
 {
+    EXPECT_EQ(platform::read_asset("quvanto.ico").size(), 43322u);
+    EXPECT_TRUE(platform::read_asset("no_such_picture.png").empty());
+    EXPECT_TRUE(platform::read_asset("../CMakeLists.txt").empty());
+
     const platform::DisplayMode screen = platform::current_display_mode();
     EXPECT_GT(screen.width, 0);
     hooks::override_display_mode(platform::DisplayMode{32, 1360, 768, 60});
