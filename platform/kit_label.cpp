@@ -11,6 +11,7 @@ KitLabel::KitLabel(const ControlLayout& layout, std::shared_ptr<ControlState> st
     : QWidget(parent), state_(std::move(state)), left_pressed_(layout.events.left_pressed)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents, !left_pressed_);
 }
 
 void KitLabel::paintEvent(QPaintEvent*)

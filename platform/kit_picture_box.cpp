@@ -25,6 +25,9 @@ KitPictureBox::KitPictureBox(const ControlLayout& layout, std::shared_ptr<Contro
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(static_cast<bool>(events_.pointer_moved));
+    // A picture nobody listens to lets presses through, so a window covered by one can still be dragged.
+    const bool listened = events_.pointer_entered || events_.pointer_left || events_.pointer_moved;
+    setAttribute(Qt::WA_TransparentForMouseEvents, !listened);
 }
 
 void KitPictureBox::paintEvent(QPaintEvent*)

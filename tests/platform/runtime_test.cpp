@@ -1,6 +1,7 @@
 // The window runtime as the program relies on it: loading, the message loop's end, control state from
 // any thread, timers, pointer events, dialogs and the tray, on Qt's offscreen platform.
 #include "platform/control.h"
+#include "platform/deal_list.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
@@ -332,6 +333,32 @@ TEST_F(RuntimeTest, EditBoxTextIsItsCaptionBothWays)
 
     hooks::left_press("skinned", "edit", 5, 5);
     EXPECT_EQ(presses, 1);
+}
+
+TEST_F(RuntimeTest, DealListOfAWindowReportsPressesOnItsCards)
+{
+    std::vector<std::pair<int, int>> clicks;
+    WindowLayout window = skinned_window("skinned");
+    ControlLayout list = control(ControlKind::icon_list_box, "list", 5, 40, 390, 250);
+    list.cell_width = 90;
+    list.cell_height = 120;
+    list.events.card_clicked = [&](int card, int element) { clicks.emplace_back(card, element); };
+    window.controls.push_back(list);
+    ASSERT_TRUE(platform::load_window(window));
+
+    const auto deals = platform::deal_list("skinned", "list");
+    ASSERT_NE(deals, nullptr);
+    EXPECT_EQ(platform::deal_list("skinned", "label"), nullptr);
+    EXPECT_EQ(deals->cell_width(), 90);
+    deals->add_template_element(2, 0, 5, 5, 80, 20, false);
+    const auto generation = deals->delete_all();
+    deals->append_card(generation);
+    deals->append_card(generation);
+    deals->set_text(generation, 2, 2, gbk("连衣裙"));
+
+    hooks::left_press("skinned", "list", 95 + 10, 10);
+    hooks::left_press("skinned", "list", 95 + 10, 100);
+    EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{2, 2}, {2, 0}}));
 }
 
 TEST_F(RuntimeTest, PopupFromAWorkerHoldsTheWorkerUntilItCloses)
