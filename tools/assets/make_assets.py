@@ -86,7 +86,8 @@ def window_skin():
     convert(*canvas(w, h, WHITE),
             "-fill", TEAL_DARK, "-draw", f"rectangle 0,0 {w - 1},38",
             "-fill", "#12706b", "-draw", f"rectangle 0,0 {w - 1},2",
-            "-fill", "#f4f8f7", "-draw", f"rectangle 1,{h - 40} {w - 2},{h - 2}",
+            "-fill", "#f4f8f7", "-draw", f"rectangle 1,786 {w - 2},{h - 2}",
+            "-fill", TEAL_LINE, "-draw", f"rectangle 1,786 {w - 2},786",
             "-fill", "none", "-stroke", "#0b4744", "-draw", f"rectangle 0,0 {w - 1},{h - 1}",
             *png_out("skin_window.png"))
 

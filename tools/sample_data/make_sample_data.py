@@ -84,8 +84,7 @@ def make_deals():
         for i, name in enumerate(names):
             number = i + 1
             brand = BRANDS[(c_index * 3 + i) % len(BRANDS)]
-            price_yuan = 5 if file == "wuyuan" else 9 + (c_index * 37 + i * 23) % 190
-            cents = (i * 3) % 10
+            yuan = 4 if file == "wuyuan" else 9 + (c_index * 37 + i * 23) % 190
             ident = deal_id(file, number)
             rows.append({
                 "id": ident,
@@ -95,10 +94,11 @@ def make_deals():
                 "brand": brand,
                 "picture": f"{HOST}pictures/{ident}.{'jpg' if i % 2 == 0 else 'png'}",
                 "name": f"{brand} {name}",
-                "price": f"￥{price_yuan}.{cents}0",
+                # Short enough for the card's price box at its large type: "29.9", "4.9", "158".
+                "price": f"{yuan}.9" if yuan < 100 else f"{yuan}",
                 "description": f"{pitch}。{brand}官方旗舰店发货，七天无理由退换。",
                 "shop": f"{HOST}shop/{ident}.html~",
-                "validity": f"有效期至2016-12-{10 + (i % 20):02d}",
+                "validity": f"至2016-12-{10 + (i % 20):02d}",
                 "coupon": f"{HOST}coupon/{ident}.html~" if (i + c_index) % 2 == 0 else "",
             })
         deals[file] = rows
@@ -144,7 +144,7 @@ def shop_page(deal):
     coupon_line = f'<p><a class="button" href="{coupon}">领取优惠券</a></p>' if coupon else "<p>本商品无需优惠券</p>"
     body = (f'<h1>{html.escape(deal["name"])}</h1><img src="../pictures/{deal["picture"].rsplit("/", 1)[1]}" '
             f'width="240" height="240" alt="">'
-            f'<p class="price">{html.escape(deal["price"])}</p><p>{html.escape(deal["description"])}</p>'
+            f'<p class="price">￥{html.escape(deal["price"])}</p><p>{html.escape(deal["description"])}</p>'
             f'<p>{html.escape(deal["validity"])}</p>{coupon_line}')
     return PAGE.format(title=html.escape(deal["name"]) + " - 示例店铺", body=body)
 
