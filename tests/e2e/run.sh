@@ -1,0 +1,441 @@
+#!/usr/bin/env bash
+# tests/e2e/run.sh BUILD_DIR
+#
+# Drives the real quvanto on a virtual display, only through the display: xdotool clicks and types, and
+# the results are read from the window list, screenshots, the links a stub desktop opener records and
+# the data host's counter lines. Two screens: 1920x1080 (normal layout) and 1360x768 (compact layout),
+# each with the trayer tray host; on each, a full session on a test catalogue, a forced update and a
+# start with the data host down. Screenshots of every step go to BUILD_DIR/e2e-screens/.
+set -euo pipefail
+
+if (($# != 1)); then
+    echo "usage: tests/e2e/run.sh BUILD_DIR" >&2
+    exit 2
+fi
+here=$(cd "$(dirname "$0")" && pwd)
+e2e_build=$(cd "$1" && pwd)
+source "$here/lib.sh"
+source "$here/catalogue.sh"
+
+for tool in Xvfb trayer xdotool xdpyinfo import stdbuf xev g++; do
+    command -v "$tool" >/dev/null || {
+        echo "e2e: $tool is missing (scripts/setup.sh installs it)" >&2
+        exit 1
+    }
+done
+for binary in quvanto tools/datahost/quvanto-datahost tools/publish/quvanto-publish; do
+    [[ -x $e2e_build/$binary ]] || {
+        echo "e2e: $e2e_build/$binary is missing: build the project first" >&2
+        exit 1
+    }
+done
+
+e2e_tmp=$(mktemp -d "${TMPDIR:-/tmp}/quvanto-e2e.XXXXXX")
+trap 'e2e_cleanup; rm -rf "$e2e_tmp"' EXIT
+trap 'exit 130' INT TERM
+
+screens="$e2e_build/e2e-screens"
+rm -rf "$screens"
+mkdir -p "$screens"
+
+passed=0
+failed=0
+
+pass()
+{
+    passed=$((passed + 1))
+    echo "  ok    $*"
+}
+
+fail()
+{
+    failed=$((failed + 1))
+    echo "  FAIL  $*"
+}
+
+# check DESCRIPTION COMMAND...: one counted check; false when it fails, so that a step that needs it can
+# stop its scenario.
+check()
+{
+    local description=$1
+    shift
+    if "$@"; then
+        pass "$tag: $description"
+    else
+        fail "$tag: $description"
+        return 1
+    fi
+}
+
+shot_number=0
+shot()
+{
+    shot_number=$((shot_number + 1))
+    import -window root "$screens/$(printf '%s-%02d-%s' "$tag" "$shot_number" "$1").png"
+}
+
+# --- the window list over time ------------------------------------------------------------------------
+
+# A log of the root window's children: every top-level window created, configured, mapped, unmapped.
+start_window_log()
+{
+    window_log="$e2e_tmp/$tag-$1.windows"
+    stdbuf -oL xev -root -event substructure >"$window_log" 2>&1 &
+    window_log_pid=$!
+    e2e_pids+=("$window_log_pid")
+    # xev prints nothing until the first event: give it a moment to select its events.
+    sleep 0.3
+}
+
+# "map ID WIDTHxHEIGHT" and "unmap ID" lines, in order, from the log (ids in xev's hexadecimal form).
+window_events()
+{
+    awk '
+        /^[A-Za-z]+ event,/ { event = $1; detail = 1; next }
+        detail {
+            detail = 0
+            if (!match($0, /window 0x[0-9a-f]+/)) next
+            id = substr($0, RSTART + 7, RLENGTH - 7)
+            if (match($0, /width [0-9]+, height [0-9]+/)) {
+                split(substr($0, RSTART, RLENGTH), parts, /[ ,]+/)
+                size[id] = parts[2] "x" parts[4]
+            }
+            if (event == "MapNotify") print "map", id, size[id]
+            else if (event == "UnmapNotify") print "unmap", id
+        }' "$window_log"
+}
+
+hex_id()
+{
+    printf '0x%x' "$1"
+}
+
+# The line number of the first event matching the awk pattern, or 0.
+first_event()
+{
+    window_events | awk -v want="$1" '$0 ~ want { print NR; found = 1; exit } END { if (!found) print 0 }'
+}
+
+ordered()
+{
+    (($1 > 0 && $1 < $2 && $2 < $3))
+}
+
+# --- the program's windows and the clicks -------------------------------------------------------------
+
+main_size()
+{
+    [[ $compact == yes ]] && echo 826x708 || echo 1065x842
+}
+
+# Control centres relative to the main window, from the normal and the compact layout.
+declare -A normal_at=(
+    [womenswear]="190 88" [search_box]="728 88" [search_button]="863 88" [minimise]="1006 17"
+    [close]="1039 17" [previous]="382 805" [next]="518 805" [list]="7 121 255 323"
+)
+declare -A compact_at=(
+    [womenswear]="169 88" [search_box]="662 88" [search_button]="786 88" [minimise]="770 17"
+    [close]="804 17" [previous]="315 675" [next]="451 675" [list]="19 114 190 265"
+)
+
+# click_window ID X Y: a left click at X, Y inside the window ID.
+click_window()
+{
+    local WIDTH="" HEIGHT="" X="" Y="" SCREEN="" WINDOW=""
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove --sync $((X + $2)) $((Y + $3)) click 1
+}
+
+click_control()
+{
+    local at
+    if [[ $compact == yes ]]; then at=${compact_at[$1]}; else at=${normal_at[$1]}; fi
+    # shellcheck disable=SC2086
+    click_window "$main_window" $at
+}
+
+# click_card SLOT: the centre of the card in SLOT (0 to 7) of the page on show.
+click_card()
+{
+    local left top width height
+    if [[ $compact == yes ]]; then
+        read -r left top width height <<<"${compact_at[list]}"
+    else
+        read -r left top width height <<<"${normal_at[list]}"
+    fi
+    click_window "$main_window" $((left + $1 % 4 * (width + 5) + width / 2)) \
+        $((top + $1 / 4 * (height + 5) + height / 2))
+}
+
+link_count()
+{
+    [[ -f $e2e_tmp/links ]] && wc -l <"$e2e_tmp/links" || echo 0
+}
+
+last_link_is()
+{
+    (($(link_count) > links_before)) && [[ $(tail -n 1 "$e2e_tmp/links") == "$1" ]]
+}
+
+# expect_link DESCRIPTION URL COMMAND...: COMMAND makes the program open exactly URL, within 3 s.
+expect_link()
+{
+    local description=$1 url=$2
+    shift 2
+    links_before=$(link_count)
+    "$@"
+    e2e_wait_for 3000 last_link_is "$url"
+    sleep 0.2
+    check "$description opens $url" test "$(link_count)" -eq $((links_before + 1)) -a \
+        "$(tail -n 1 "$e2e_tmp/links" 2>/dev/null)" == "$url"
+}
+
+counter_hits()
+{
+    grep -c '^counter hit: ' "$1" || true
+}
+
+only_popups_shown()
+{
+    e2e_lacks_window_of "$pid" 400x300 && e2e_lacks_window_of "$pid" "$(main_size)"
+}
+
+program_alive()
+{
+    [[ ! -e $e2e_tmp/$tag-$1.rc ]]
+}
+
+program_ended()
+{
+    [[ -s $e2e_tmp/$tag-$1.rc ]]
+}
+
+# popup_shown_and_gone DESCRIPTION COMMAND...: COMMAND brings up one of the kit's timed popups; it must
+# appear within 1.5 s and close itself 1.5 to 3.5 s later.
+popup_shown_and_gone()
+{
+    local description=$1 seen gone
+    shift
+    "$@"
+    check "$description: a popup appears" e2e_wait_for 1500 e2e_has_window_of "$pid" popup || return 1
+    seen=$(e2e_now_ms)
+    shot "$(echo "$description" | tr ' ' '-')"
+    e2e_wait_for 4000 e2e_lacks_window_of "$pid" popup || true
+    gone=$(e2e_now_ms)
+    check "$description: the popup closes itself after about 2 s (seen for $((gone - seen)) ms)" \
+        test $((gone - seen)) -ge 1200 -a $((gone - seen)) -le 3500
+}
+
+
+# --- scenarios ----------------------------------------------------------------------------------------
+
+# A whole session on the test catalogue: notice, loading window, main window, counter, category, cards,
+# coupon prompt, paging, search, tray, close.
+session()
+{
+    local name=session started seen gone
+    e2e_start_datahost "$e2e_tmp/catalogue" "$tag-$name" || return 1
+    local counter="$e2e_tmp/$tag-$name.counter" requests="$e2e_tmp/$tag-$name.requests"
+    start_window_log "$name"
+    e2e_start_program "$tag-$name" || return 1
+    pid=$e2e_program_pid
+    started=$(e2e_now_ms)
+
+    check "a notice popup comes first" e2e_wait_for 10000 e2e_has_window_of "$pid" popup || return 1
+    seen=$(e2e_now_ms)
+    local notice
+    notice=$(e2e_window_of "$pid" popup)
+    check "no loading window and no main window while the notice is up" only_popups_shown
+    check "the hit counter is not called while the notice is up" test "$(counter_hits "$counter")" -eq 0
+    shot notice
+    e2e_wait_for 8000 e2e_lacks_window_of "$pid" popup || true
+    gone=$(e2e_now_ms)
+    check "the notice closes itself after about 5 s (seen for $((gone - seen)) ms)" \
+        test $((gone - seen)) -ge 4000 -a $((gone - seen)) -le 6500
+
+    check "the main window appears" e2e_wait_for 15000 e2e_has_window_of "$pid" "$(main_size)" || return 1
+    main_window=$(e2e_window_of "$pid" "$(main_size)")
+    echo "  ..    $tag: main window after $(($(e2e_now_ms) - started)) ms"
+    local notice_map loading_map main_map
+    notice_map=$(first_event "^map $(hex_id "$notice") ")
+    loading_map=$(first_event '^map 0x[0-9a-f]+ 400x300$')
+    main_map=$(first_event "^map $(hex_id "$main_window") ")
+    check "the window list shows notice, then the loading window, then the main window ($notice_map, $loading_map, $main_map)" \
+        ordered "$notice_map" "$loading_map" "$main_map"
+    check "the loading window is gone once the main window shows" e2e_wait_for 2000 e2e_lacks_window_of "$pid" 400x300
+    check "the main window has the $(main_size) layout" e2e_has_window_of "$pid" "$(main_size)"
+    check "the hit counter is counted once, with sx=1 and ys=43" \
+        test "$(counter_hits "$counter")" -eq 1 -a -n "$(grep -E '^counter hit: id=[^&]+&sx=1&ys=43$' "$counter")"
+
+    # The category loader ends with a 3 s popup "数据加载完毕~"; it would take the clicks meant for the cards.
+    e2e_wait_for 10000 grep -q 'GET /meizhuan.dat' "$requests" || true
+    check "the category loader's closing popup appears" e2e_wait_for 2000 e2e_has_window_of "$pid" popup
+    shot home
+    check "the category loader's popup closes itself" e2e_wait_for 5000 e2e_lacks_window_of "$pid" popup || return 1
+
+    click_control womenswear
+    sleep 0.5
+    shot womenswear
+    expect_link "a card without coupon (女装, card 1)" http://127.0.0.1:8790/shop/nvzhuan-01.html click_card 0
+
+    click_card 1
+    check "a coupon card opens the coupon prompt" e2e_wait_for 3000 e2e_has_window_of "$pid" 376x75 || return 1
+    click_card 1
+    sleep 0.5
+    check "a second press on the coupon card keeps one prompt" \
+        test "$(e2e_windows "$pid" | grep -c ' 376x75 ')" -eq 1
+    shot coupon-prompt
+    local prompt
+    prompt=$(e2e_window_of "$pid" 376x75)
+    expect_link "the prompt's 店铺链接" http://127.0.0.1:8790/shop/nvzhuan-02.html click_window "$prompt" 96 28
+    expect_link "the prompt's 优惠券链接" http://127.0.0.1:8790/coupon/nvzhuan-02.html click_window "$prompt" 264 28
+    check "the prompt stays open after its buttons" e2e_has_window_of "$pid" 376x75
+    "$e2e_tmp/bin/close_window" "$prompt"
+    check "the prompt closes like any window" e2e_wait_for 2000 e2e_lacks_window_of "$pid" 376x75
+    check "closing the prompt leaves the program running" program_alive "$name"
+
+    popup_shown_and_gone "previous on the first page" click_control previous || return 1
+    click_control next
+    sleep 0.3
+    expect_link "next page, card 1" http://127.0.0.1:8790/shop/nvzhuan-09.html click_card 0
+    click_control next
+    sleep 0.3
+    expect_link "last page, card 1" http://127.0.0.1:8790/shop/nvzhuan-17.html click_card 0
+    shot last-page
+    popup_shown_and_gone "next on the last page" click_control next || return 1
+    expect_link "still the last page, card 1" http://127.0.0.1:8790/shop/nvzhuan-17.html click_card 0
+    click_control previous
+    sleep 0.3
+    expect_link "previous page, card 1" http://127.0.0.1:8790/shop/nvzhuan-09.html click_card 0
+
+    # The first press empties the hint label that lies over the search box, the second reaches the box.
+    click_control search_box
+    sleep 0.2
+    click_control search_box
+    xdotool windowfocus --sync "$main_window"
+    xdotool type --delay 20 zephyr
+    click_control search_button
+    sleep 0.5
+    shot search
+    expect_link "search 'zephyr', card 1 (男装 comes before 鞋包)" http://127.0.0.1:8790/shop/nanzhuan-03.html click_card 0
+    expect_link "search 'zephyr', card 2 (capitals match)" http://127.0.0.1:8790/shop/xiebao-01.html click_card 1
+
+    check "no tray icon before the first minimise" test -z "$(tray_icon "$pid")"
+    click_control minimise
+    check "minimise hides the main window" e2e_wait_for 2000 e2e_lacks_window_of "$pid" "$(main_size)"
+    check "minimise puts an icon into the tray" e2e_wait_for 3000 tray_icon_shown "$pid" || return 1
+    shot tray
+    local WIDTH="" HEIGHT="" X="" Y="" SCREEN="" WINDOW=""
+    eval "$(xdotool getwindowgeometry --shell "$(tray_icon "$pid")")"
+    check "the icon lies in the tray host's panel at the top" test "$Y" -lt 32
+    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+    check "a left click on the icon shows the main window again" \
+        e2e_wait_for 2000 e2e_has_window_of "$pid" "$(main_size)" || return 1
+    check "the icon stays after the restore" tray_icon_shown "$pid"
+    shot restored
+
+    click_control close
+    check "关闭按钮 ends the program" e2e_wait_for 5000 program_ended "$name" || return 1
+    check "the exit code is 0" test "$(cat "$e2e_tmp/$tag-$name.rc")" -eq 0
+    check "the hit counter was counted once in the whole run" test "$(counter_hits "$counter")" -eq 1
+}
+
+# The id of the program's window inside the tray host (a mapped window of the program that is not a
+# top-level window), or nothing.
+tray_icon()
+{
+    comm -23 <(xdotool search --onlyvisible --pid "$1" 2>/dev/null | sort) \
+        <(xdotool search --onlyvisible --maxdepth 1 --pid "$1" 2>/dev/null | sort) | head -n 1
+}
+
+tray_icon_shown()
+{
+    test -n "$(tray_icon "$1")"
+}
+
+# A forced update: the update popup, the update address opened, the end, and nothing else.
+forced_update()
+{
+    local name=forced
+    e2e_start_datahost "$e2e_tmp/forced" "$tag-$name" || return 1
+    local counter="$e2e_tmp/$tag-$name.counter" requests="$e2e_tmp/$tag-$name.requests"
+    start_window_log "$name"
+    e2e_start_program "$tag-$name" || return 1
+    pid=$e2e_program_pid
+    check "a forced update shows its popup" e2e_wait_for 10000 e2e_has_window_of "$pid" popup || return 1
+    shot forced-update
+    sleep 1
+    check "the forced-update popup stays until it is closed" e2e_has_window_of "$pid" popup
+    links_before=$(link_count)
+    xdotool windowfocus --sync "$(e2e_window_of "$pid" popup)" key Return
+    check "closing it opens the update address" \
+        e2e_wait_for 3000 last_link_is http://127.0.0.1:8790/forced-update.html
+    check "the program then ends with exit code 0" e2e_wait_for 5000 program_ended "$name" || return 1
+    check "with exit code 0" test "$(cat "$e2e_tmp/$tag-$name.rc")" -eq 0
+    check "no hit-counter report" test "$(counter_hits "$counter")" -eq 0
+    check "no loader ran" test -z "$(grep -E 'GET /(shuju.ini|[a-z]+\.dat) ' "$requests" | grep -v quvanto.dat)"
+    check "no loading window was ever mapped" test "$(first_event '^map 0x[0-9a-f]+ 400x300$')" -eq 0
+}
+
+# The data host down: the loading window stays; its close button ends the process at once.
+data_host_down()
+{
+    local name=down clicked ended
+    if e2e_port_busy; then
+        fail "$tag: port 8790 is in use, so the data host cannot be shown down"
+        return 1
+    fi
+    e2e_start_program "$tag-$name" || return 1
+    pid=$e2e_program_pid
+    check "the loading window appears" e2e_wait_for 10000 e2e_has_window_of "$pid" 400x300 || return 1
+    sleep 2.5
+    shot loading-window-stays
+    check "the loading window stays" e2e_has_window_of "$pid" 400x300
+    check "the main window never shows" e2e_lacks_window_of "$pid" "$(main_size)"
+    clicked=$(e2e_now_ms)
+    click_window "$(e2e_window_of "$pid" 400x300)" 383 16
+    e2e_wait_for 3000 program_ended "$name" || true
+    ended=$(e2e_now_ms)
+    check "its close button ends the process at once ($((ended - clicked)) ms)" \
+        test -s "$e2e_tmp/$tag-$name.rc" -a $((ended - clicked)) -le 1500 || return 1
+    check "with exit code 0" test "$(cat "$e2e_tmp/$tag-$name.rc")" -eq 0
+}
+
+# Runs a scenario, then stops whatever of it is still running.
+run_scenario()
+{
+    local failed_before=$failed
+    "$@" || { ((failed > failed_before)) || fail "$tag: $1 stopped early"; }
+    [[ -n ${pid:-} ]] && e2e_stop "$pid"
+    [[ -n ${e2e_datahost_pid:-} ]] && e2e_stop "$e2e_datahost_pid"
+    [[ -n ${window_log_pid:-} ]] && e2e_stop "$window_log_pid"
+    pid="" e2e_datahost_pid="" window_log_pid=""
+}
+
+# --- the run ------------------------------------------------------------------------------------------
+
+publish="$e2e_build/tools/publish/quvanto-publish"
+make_test_catalogue "$e2e_tmp/catalogue" "$publish" "$here/../../sample-data/pictures" >/dev/null
+make_forced_catalogue "$e2e_tmp/forced" "$publish" >/dev/null
+e2e_make_stub_opener
+g++ -std=c++20 -O1 -o "$e2e_tmp/bin/close_window" "$here/close_window.cpp" -lX11
+
+pid="" e2e_datahost_pid="" window_log_pid=""
+for screen in 1920x1080 1360x768; do
+    tag=$screen
+    compact=no
+    ((${screen%x*} <= 1360)) && compact=yes
+    echo "== e2e on a $screen screen ($([[ $compact == yes ]] && echo compact || echo normal) layout)"
+    if ! e2e_start_display "$screen"; then
+        fail "$tag: the virtual display with its tray host did not start"
+        continue
+    fi
+    run_scenario session
+    run_scenario forced_update
+    run_scenario data_host_down
+    e2e_stop_display
+done
+
+echo "e2e: screenshots in $screens"
+echo "e2e: $passed passed, $failed failed"
+((failed == 0))
