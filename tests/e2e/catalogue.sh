@@ -6,7 +6,7 @@
 #   男装 nanzhuan.dat 10 records; record 3 is named "Zephyr ..." (search order 2)
 #   鞋包 xiebao.dat   6 records; record 1 is named "ZEPHYR ..." (search order 7)
 #   五元秒杀 wuyuan.dat 4 records; record 1 is named "Zephyr ..." but that list is never searched
-#   every other category: 3 records; quvanto.dat with a notice and the built-in version.
+#   every other category: 3 records; quvanto.dat with the built-in version and a notice.
 
 e2e_host=http://127.0.0.1:8790
 
@@ -18,9 +18,9 @@ e2e_record()
     local name=$1 key=$2 number=$3 coupon="" picture=$(((10#$3 - 1) % 20 + 1)) extension=png
     [[ $4 == yes ]] && coupon="$e2e_host/coupon/$key-$number.html~"
     ((picture % 2)) && extension=jpg
-    printf '商品图片[%s/pictures/nvzhuan-%02d.%s]商品名字[%s]商品价格[￥%d.90]商品说明[%s 测试说明]' \
+    printf '商品图片[%s/pictures/nvzhuan-%02d.%s]商品名字[%s]商品价格[%d.9]商品说明[%s 测试说明]' \
         "$e2e_host" "$picture" "$extension" "$name" "$((10#$number + 18))" "$name"
-    printf '商品链接[%s/shop/%s-%s.html~]商品有效期[有效期至2016-12-31]优惠券链接[%s]|\n' \
+    printf '商品链接[%s/shop/%s-%s.html~]商品有效期[至2016-12-31]优惠券链接[%s]|\n' \
         "$e2e_host" "$key" "$number" "$coupon"
 }
 
@@ -55,11 +55,11 @@ e2e_home_source()
     printf '以上为全部商品\n更新[2016-12-05 08:30]\n'
 }
 
-# make_test_catalogue DIR PUBLISH PICTURES: the normal catalogue in DIR, published with PUBLISH, with the
-# sample pictures copied from PICTURES.
+# make_test_catalogue DIR PUBLISH PICTURES [NOTICE]: the normal catalogue in DIR, published with PUBLISH,
+# with the sample pictures copied from PICTURES; its version file carries NOTICE (given empty: none).
 make_test_catalogue()
 {
-    local dir=$1 publish=$2 pictures=$3 src="$1-src"
+    local dir=$1 publish=$2 pictures=$3 notice=${4-端到端测试公告} src="$1-src"
     mkdir -p "$src" "$dir/pictures"
     cp "$pictures"/nvzhuan-* "$dir/pictures/"
     e2e_home_source >"$src/shuju.ini"
@@ -71,8 +71,8 @@ make_test_catalogue()
     for key in shoujipeijian jiadian chihuo muyin meizhuan peishi; do
         e2e_category_source "$key" 测试 3 >"$src/$key.dat"
     done
-    printf '最新版本[20161205]\n更新内容[无]\n公告[端到端测试公告]\n是否强制更新[否]\n更新地址[%s/update.html]\n' \
-        "$e2e_host" >"$src/quvanto.dat"
+    printf '最新版本[20161205]\n更新内容[无]\n公告[%s]\n是否强制更新[否]\n更新地址[%s/update.html]\n' \
+        "$notice" "$e2e_host" >"$src/quvanto.dat"
     e2e_publish_all "$src" "$dir" "$publish"
 }
 
