@@ -164,6 +164,10 @@ int message_box(const Text& text, int style, const Text& title)
                     yes_no ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.setFont(to_qfont(TextStyle{{}, 13}));
+    if (yes_no) {
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
+    }
     box.show();
     const DialogResponse response =
         detail::observe_dialog(DialogSeen{DialogKind::message_box, to_gbk(shown_title), text, 0});
