@@ -235,11 +235,11 @@ TEST_F(DealListTest, WritersOnThreadsWhileTheGuiPaintsAndTheWidgetGoes)
     platform::PictureStore store;
     store.create();
     const std::int64_t picture = store.bitmap(store.add_picture(png_of(Qt::blue)));
-    std::atomic<int> running{4};
+    std::atomic<bool> stop{false};
     std::vector<std::thread> writers;
     for (int w = 0; w < 4; ++w) {
         writers.emplace_back([&, w] {
-            for (int round = 0; round < 400; ++round) {
+            while (!stop) {
                 const DealList::Generation generation = w == 0 ? list.delete_all() : list.generation();
                 for (int card = 1; card <= 30; ++card) {
                     const int number = list.append_card(generation);
@@ -250,22 +250,19 @@ TEST_F(DealListTest, WritersOnThreadsWhileTheGuiPaintsAndTheWidgetGoes)
                     list.set_page((card % 4) + 1);
                 }
             }
-            --running;
         });
     }
-    int frames = 0;
-    while (running > 0) {
+    for (int frame = 0; frame < 20; ++frame) {
         QApplication::processEvents();
-        if (!widget)
-            continue;
         widget->grab();
-        if (++frames == 20)
-            delete widget.data(); // the writers carry on against a list whose widget is gone
     }
-    EXPECT_EQ(frames, 20) << "the widget went while the writers still ran";
+    delete widget.data();
+    // The writers carry on against a list whose widget is gone, with its last repaints still queued.
+    for (int pass = 0; pass < 20; ++pass)
+        QApplication::processEvents();
+    stop = true;
     for (std::thread& writer : writers)
         writer.join();
-    QApplication::processEvents();
     EXPECT_GE(list.page_count(), list.current_page());
     EXPECT_EQ(list.page_count(), (list.card_count() + 7) / 8);
 }
