@@ -29,7 +29,7 @@ struct Place
     int left, top, width, height;
 };
 
-struct StyleSpec
+struct FontChoice
 {
     const char* face;
     int size_px;
@@ -44,7 +44,7 @@ struct TemplateElement
     Place normal;
     Place compact;
     bool wraps;
-    std::optional<StyleSpec> style;
+    std::optional<FontChoice> style;
     std::optional<std::uint32_t> colour; // 0x00BBGGRR
 };
 
@@ -54,9 +54,9 @@ constexpr std::uint32_t red = 0x0000FF;
 const TemplateElement card_template[] = {
     {1, 1, {5, 5, 240, 240}, {5, 5, 180, 180}, false, std::nullopt, std::nullopt},
     {2, 0, {5, 257, 247, 39}, {5, 185, 180, 50}, true, std::nullopt, blue},
-    {3, 0, {5, 285, 105, 100}, {5, 220, 105, 100}, false, StyleSpec{"随意", 32, 3}, red},
-    {4, 2, {0, 0, 1, 1}, {0, 0, 1, 1}, false, StyleSpec{"点我进店铺", 13, 2}, std::nullopt},
-    {5, 2, {0, 0, 1, 1}, {0, 0, 1, 1}, false, StyleSpec{"点我领优惠券哦", 13, 2}, std::nullopt},
+    {3, 0, {5, 285, 105, 100}, {5, 220, 105, 100}, false, FontChoice{"随意", 32, 3}, red},
+    {4, 2, {0, 0, 1, 1}, {0, 0, 1, 1}, false, FontChoice{"点我进店铺", 13, 2}, std::nullopt},
+    {5, 2, {0, 0, 1, 1}, {0, 0, 1, 1}, false, FontChoice{"点我领优惠券哦", 13, 2}, std::nullopt},
     {6, 0, {1, 1, 1, 1}, {1, 1, 1, 1}, true, std::nullopt, blue},
     {7, 0, {155, 207, 135, 20}, {155, 207, 135, 20}, false, std::nullopt, red},
 };
