@@ -2,13 +2,14 @@
 
 #include "platform/deal_list_model.h"
 #include "platform/gbk.h"
+#include "platform/gui_thread.h"
 #include "platform/qt_font.h"
 
 #include <QLinearGradient>
-#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 
 namespace platform {
 
@@ -27,16 +28,15 @@ public:
                    QWidget* parent)
         : QWidget(parent), model_(std::move(model)), card_clicked_(std::move(card_clicked))
     {
-        // Posted from any thread; the destructor clears the notifier before this object goes, and Qt drops
-        // events still queued for a destroyed object.
-        model_->set_repaint_notifier([this] {
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    model_->repaint_taken();
-                    update();
-                },
-                Qt::QueuedConnection);
+        // Called from any thread: hand the repaint to the GUI thread through the runtime's queue (no Qt call
+        // on the worker). The widget may be gone by then; the guard is only read on the GUI thread.
+        model_->set_repaint_notifier([self = QPointer<DealListWidget>(this)] {
+            detail::post_to_gui([self] {
+                if (self) {
+                    self->model_->repaint_taken();
+                    self->update();
+                }
+            });
         });
     }
 
