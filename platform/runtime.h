@@ -24,7 +24,9 @@ void register_exit_routine(std::function<void()> routine);
 // Modal: the call returns when the window is gone. Returns false when nothing could be loaded.
 bool load_window(const WindowLayout& layout, bool modal = false);
 
-// Destroys the window and its controls; the message loop ends when no program window is left.
+// Destroys the window, its controls and its notification icon; the message loop ends when no program
+// window is left. The user closing a window with the desktop's frame destroys it the same way. From a
+// worker the destruction is queued. Handles of its controls then read 0 and ignore writes.
 void destroy_window(const Text& window);
 
 // True while the window exists, shown or hidden. Any thread.
@@ -37,7 +39,8 @@ WindowHandle window_handle(const Text& window, const Text& control = {});
 void refresh_window(WindowHandle handle);
 
 // Runs the message loop while at least one program window exists, shown or hidden; returns at once
-// when none does. Popups and message boxes never keep it alive.
+// when none does. Popups and message boxes never keep it alive. It returns without running the exit
+// routine: exit_program does that.
 void run_message_loop();
 
 // Runs the exit routine (once), asks the workers to stop and ends the process with exit code 0.
