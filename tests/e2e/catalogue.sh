@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Test catalogue of the end-to-end suite, sourced by run.sh and startup_bench.sh.
 # Writes small UTF-8 sources and publishes them with quvanto-publish, so that every expected link of the
 # suite is known here:

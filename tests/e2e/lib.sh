@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared pieces of the end-to-end suite and the start-up benchmark, sourced by both: a virtual display with
 # a tray host, the data host, the program started with a stub desktop opener, bounded waits, and the
 # cleanup of every process started here. Callers set e2e_tmp (a fresh temporary folder) and e2e_build
@@ -81,7 +82,8 @@ e2e_start_display()
         cat "$e2e_tmp/xvfb-$size.log" >&2
         return 1
     fi
-    export DISPLAY=":$(head -n 1 "$number_file")"
+    DISPLAY=":$(head -n 1 "$number_file")"
+    export DISPLAY
     e2e_wait_for 5000 xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 || return 1
     trayer --edge top --align right --widthtype request --height 32 >"$e2e_tmp/trayer-$size.log" 2>&1 &
     e2e_trayer_pid=$!
@@ -147,12 +149,13 @@ e2e_start_program()
 {
     local name=$1
     rm -f "$e2e_tmp/$name.pid" "$e2e_tmp/$name.rc"
-    mkdir -p -m 0700 "$e2e_tmp/runtime"
+    mkdir -p "$e2e_tmp/runtime"
+    chmod 0700 "$e2e_tmp/runtime"
     (
         env -u XDG_CURRENT_DESKTOP -u WAYLAND_DISPLAY -u SESSION_MANAGER \
             PATH="$e2e_tmp/bin:$PATH" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$e2e_tmp/runtime" \
             QUVANTO_E2E_LINKS="$e2e_tmp/links" \
-            sh -c 'echo $$ >"$0"; exec "$@"' "$e2e_tmp/$name.pid" "$e2e_build/quvanto" \
+            sh -c 'echo "$$" >"$0"; exec "$@"' "$e2e_tmp/$name.pid" "$e2e_build/quvanto" \
             >"$e2e_tmp/$name.log" 2>&1
         echo $? >"$e2e_tmp/$name.rc"
     ) &
@@ -162,14 +165,19 @@ e2e_start_program()
     e2e_pids+=("$e2e_program_pid")
 }
 
-# e2e_windows PID: "ID WIDTHxHEIGHT X Y" for each mapped top-level window of PID.
+# e2e_geometry ID: "X Y WIDTH HEIGHT" of a window, X and Y on the screen.
+e2e_geometry()
+{
+    xdotool getwindowgeometry --shell "$1" 2>/dev/null |
+        awk -F= '{ v[$1] = $2 } END { if (v["WIDTH"] != "") print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"] }'
+}
+
+# e2e_windows PID: "ID WIDTHxHEIGHT" for each mapped top-level window of PID.
 e2e_windows()
 {
-    local id
+    local id width height
     for id in $(xdotool search --onlyvisible --maxdepth 1 --pid "$1" 2>/dev/null); do
-        local WIDTH="" HEIGHT="" X="" Y="" SCREEN="" WINDOW=""
-        eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
-        [[ -n $WIDTH ]] && echo "$id ${WIDTH}x$HEIGHT $X $Y"
+        read -r _ _ width height < <(e2e_geometry "$id") && echo "$id ${width}x$height"
     done
 }
 
@@ -178,8 +186,8 @@ e2e_windows()
 # window, coupon prompt), i.e. the kit's popups and the message box.
 e2e_window_of()
 {
-    local pid=$1 size=$2 id got x y
-    while read -r id got x y; do
+    local pid=$1 size=$2 id got
+    while read -r id got; do
         if [[ $size == popup ]]; then
             case $got in 1065x842 | 826x708 | 400x300 | 376x75) continue ;; esac
             echo "$id"

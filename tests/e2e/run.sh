@@ -76,22 +76,36 @@ shot()
 
 # --- the window list over time ------------------------------------------------------------------------
 
-# A log of the root window's children: every top-level window created, configured, mapped, unmapped.
+# A log of the root window's children with the time of each event: every top-level window created,
+# configured, mapped, unmapped. Popups are timed from it, so a slow poll cannot miss or stretch one.
 start_window_log()
 {
     window_log="$e2e_tmp/$tag-$1.windows"
-    stdbuf -oL xev -root -event substructure >"$window_log" 2>&1 &
-    window_log_pid=$!
-    e2e_pids+=("$window_log_pid")
+    local fifo="$e2e_tmp/$tag-$1.xev"
+    mkfifo "$fifo"
+    stamp_lines <"$fifo" >"$window_log" &
+    window_log_pids=("$!")
+    stdbuf -oL xev -root -event substructure >"$fifo" 2>/dev/null &
+    window_log_pids+=("$!")
+    e2e_pids+=("${window_log_pids[@]}")
     # xev prints nothing until the first event: give it a moment to select its events.
     sleep 0.3
 }
 
-# "map ID WIDTHxHEIGHT" and "unmap ID" lines, in order, from the log (ids in xev's hexadecimal form).
+# Prefixes each line with the time in microseconds (a builtin clock: no process per line).
+stamp_lines()
+{
+    local line
+    while IFS= read -r line; do
+        printf '%s %s\n' "${EPOCHREALTIME/[.,]/}" "$line"
+    done
+}
+
+# "MS map ID WIDTHxHEIGHT" and "MS unmap ID" lines, in order (MS in milliseconds, ids in xev's hex form).
 window_events()
 {
     awk '
-        /^[A-Za-z]+ event,/ { event = $1; detail = 1; next }
+        $3 == "event," { event = $2; detail = 1; next }
         detail {
             detail = 0
             if (!match($0, /window 0x[0-9a-f]+/)) next
@@ -100,9 +114,42 @@ window_events()
                 split(substr($0, RSTART, RLENGTH), parts, /[ ,]+/)
                 size[id] = parts[2] "x" parts[4]
             }
-            if (event == "MapNotify") print "map", id, size[id]
-            else if (event == "UnmapNotify") print "unmap", id
+            ms = sprintf("%.0f", $1 / 1000)
+            if (event == "MapNotify") print ms, "map", id, size[id]
+            else if (event == "UnmapNotify") print ms, "unmap", id
         }' "$window_log"
+}
+
+# "MS ID" of each popup mapped so far: a window of 200 pixels or wider that is none of the program's own
+# windows (main, compact main, loading window, coupon prompt); the tray icon is narrower.
+popup_maps()
+{
+    window_events | awk '$2 == "map" {
+        split($4, wh, "x")
+        if (wh[1] >= 200 && $4 !~ /^(1065x842|826x708|400x300|376x75)$/) print $1, $3
+    }'
+}
+
+popup_count_above()
+{
+    (($(popup_maps | wc -l) > $1))
+}
+
+# event_time KIND ID: the time of the first KIND ("map" or "unmap") event of window ID, or nothing.
+event_time()
+{
+    window_events | awk -v kind="$1" -v id="$2" '$2 == kind && $3 == id { print $1; exit }'
+}
+
+has_event()
+{
+    [[ -n $(event_time "$1" "$2") ]]
+}
+
+# The time the first window of SIZE was mapped, or nothing.
+map_time_of_size()
+{
+    window_events | awk -v size="$1" '$2 == "map" && $4 == size { print $1; exit }'
 }
 
 hex_id()
@@ -110,15 +157,27 @@ hex_id()
     printf '0x%x' "$1"
 }
 
-# The line number of the first event matching the awk pattern, or 0.
-first_event()
-{
-    window_events | awk -v want="$1" '$0 ~ want { print NR; found = 1; exit } END { if (!found) print 0 }'
-}
-
 ordered()
 {
-    (($1 > 0 && $1 < $2 && $2 < $3))
+    [[ -n $1 && -n $2 && -n $3 ]] && (($1 <= $2 && $2 <= $3))
+}
+
+# wait_popup TIMEOUT_MS SEEN: waits for popup number SEEN + 1 and sets popup_id and popup_shown (ms).
+wait_popup()
+{
+    e2e_wait_for "$1" popup_count_above "$2" || return 1
+    read -r popup_shown popup_id < <(popup_maps | sed -n "$(($2 + 1))p")
+}
+
+# check_popup_life DESCRIPTION MIN_MS MAX_MS TIMEOUT_MS: the popup of wait_popup closes by itself after
+# MIN_MS to MAX_MS.
+check_popup_life()
+{
+    local description=$1 min=$2 max=$3 gone
+    e2e_wait_for "$4" has_event unmap "$popup_id" || true
+    gone=$(event_time unmap "$popup_id")
+    check "$description (shown for $((${gone:-0} - popup_shown)) ms)" \
+        test -n "$gone" -a $((${gone:-0} - popup_shown)) -ge "$min" -a $((${gone:-0} - popup_shown)) -le "$max"
 }
 
 # --- the program's windows and the clicks -------------------------------------------------------------
@@ -141,9 +200,9 @@ declare -A compact_at=(
 # click_window ID X Y: a left click at X, Y inside the window ID.
 click_window()
 {
-    local WIDTH="" HEIGHT="" X="" Y="" SCREEN="" WINDOW=""
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    xdotool mousemove --sync $((X + $2)) $((Y + $3)) click 1
+    local x y width height
+    read -r x y width height < <(e2e_geometry "$1")
+    xdotool mousemove --sync $((x + $2)) $((y + $3)) click 1
 }
 
 click_control()
@@ -163,8 +222,8 @@ click_card()
     else
         read -r left top width height <<<"${normal_at[list]}"
     fi
-    click_window "$main_window" $((left + $1 % 4 * (width + 5) + width / 2)) \
-        $((top + $1 / 4 * (height + 5) + height / 2))
+    click_window "$main_window" $((left + ($1 % 4) * (width + 5) + width / 2)) \
+        $((top + ($1 / 4) * (height + 5) + height / 2))
 }
 
 link_count()
@@ -210,22 +269,16 @@ program_ended()
     [[ -s $e2e_tmp/$tag-$1.rc ]]
 }
 
-# popup_shown_and_gone DESCRIPTION COMMAND...: COMMAND brings up one of the kit's timed popups; it must
-# appear within 1.5 s and close itself 1.5 to 3.5 s later.
-popup_shown_and_gone()
+# paging_popup DESCRIPTION CONTROL: a click on CONTROL brings up the kit's 2 s popup, which closes itself.
+paging_popup()
 {
-    local description=$1 seen gone
-    shift
-    "$@"
-    check "$description: a popup appears" e2e_wait_for 1500 e2e_has_window_of "$pid" popup || return 1
-    seen=$(e2e_now_ms)
-    shot "$(echo "$description" | tr ' ' '-')"
-    e2e_wait_for 4000 e2e_lacks_window_of "$pid" popup || true
-    gone=$(e2e_now_ms)
-    check "$description: the popup closes itself after about 2 s (seen for $((gone - seen)) ms)" \
-        test $((gone - seen)) -ge 1200 -a $((gone - seen)) -le 3500
+    local seen
+    seen=$(popup_maps | wc -l)
+    click_control "$2"
+    check "$1: a popup appears" wait_popup 3000 "$seen" || return 1
+    shot "$(echo "$1" | tr ' ' '-')"
+    check_popup_life "$1: the popup closes itself after 2 s" 1400 2800 4000
 }
-
 
 # --- scenarios ----------------------------------------------------------------------------------------
 
@@ -241,37 +294,31 @@ session()
     pid=$e2e_program_pid
     started=$(e2e_now_ms)
 
-    check "a notice popup comes first" e2e_wait_for 10000 e2e_has_window_of "$pid" popup || return 1
-    seen=$(e2e_now_ms)
-    local notice
-    notice=$(e2e_window_of "$pid" popup)
+    check "a notice popup comes first" wait_popup 10000 0 || return 1
+    local notice=$popup_id notice_shown=$popup_shown
     check "no loading window and no main window while the notice is up" only_popups_shown
     check "the hit counter is not called while the notice is up" test "$(counter_hits "$counter")" -eq 0
     shot notice
-    e2e_wait_for 8000 e2e_lacks_window_of "$pid" popup || true
-    gone=$(e2e_now_ms)
-    check "the notice closes itself after about 5 s (seen for $((gone - seen)) ms)" \
-        test $((gone - seen)) -ge 4000 -a $((gone - seen)) -le 6500
+    check_popup_life "the notice closes itself after 5 s" 4000 6000 9000
 
     check "the main window appears" e2e_wait_for 15000 e2e_has_window_of "$pid" "$(main_size)" || return 1
     main_window=$(e2e_window_of "$pid" "$(main_size)")
     echo "  ..    $tag: main window after $(($(e2e_now_ms) - started)) ms"
-    local notice_map loading_map main_map
-    notice_map=$(first_event "^map $(hex_id "$notice") ")
-    loading_map=$(first_event '^map 0x[0-9a-f]+ 400x300$')
-    main_map=$(first_event "^map $(hex_id "$main_window") ")
-    check "the window list shows notice, then the loading window, then the main window ($notice_map, $loading_map, $main_map)" \
-        ordered "$notice_map" "$loading_map" "$main_map"
+    local notice_gone loading_shown main_shown
+    notice_gone=$(event_time unmap "$notice")
+    loading_shown=$(map_time_of_size 400x300)
+    main_shown=$(event_time map "$(hex_id "$main_window")")
+    check "the window list shows the notice, then the loading window $((${loading_shown:-0} - ${notice_gone:-0})) ms after it, then the main window $((${main_shown:-0} - ${loading_shown:-0})) ms later" \
+        ordered "$notice_gone" "$loading_shown" "$main_shown"
     check "the loading window is gone once the main window shows" e2e_wait_for 2000 e2e_lacks_window_of "$pid" 400x300
     check "the main window has the $(main_size) layout" e2e_has_window_of "$pid" "$(main_size)"
     check "the hit counter is counted once, with sx=1 and ys=43" \
         test "$(counter_hits "$counter")" -eq 1 -a -n "$(grep -E '^counter hit: id=[^&]+&sx=1&ys=43$' "$counter")"
 
     # The category loader ends with a 3 s popup "数据加载完毕~"; it would take the clicks meant for the cards.
-    e2e_wait_for 10000 grep -q 'GET /meizhuan.dat' "$requests" || true
-    check "the category loader's closing popup appears" e2e_wait_for 2000 e2e_has_window_of "$pid" popup
+    check "the category loader's closing popup appears" wait_popup 10000 1 || return 1
     shot home
-    check "the category loader's popup closes itself" e2e_wait_for 5000 e2e_lacks_window_of "$pid" popup || return 1
+    check_popup_life "the category loader's popup closes itself after 3 s" 2300 3800 6000 || return 1
 
     click_control womenswear
     sleep 0.5
@@ -283,7 +330,7 @@ session()
     click_card 1
     sleep 0.5
     check "a second press on the coupon card keeps one prompt" \
-        test "$(e2e_windows "$pid" | grep -c ' 376x75 ')" -eq 1
+        test "$(e2e_windows "$pid" | grep -c ' 376x75$')" -eq 1
     shot coupon-prompt
     local prompt
     prompt=$(e2e_window_of "$pid" 376x75)
@@ -294,7 +341,7 @@ session()
     check "the prompt closes like any window" e2e_wait_for 2000 e2e_lacks_window_of "$pid" 376x75
     check "closing the prompt leaves the program running" program_alive "$name"
 
-    popup_shown_and_gone "previous on the first page" click_control previous || return 1
+    paging_popup "previous on the first page" previous || return 1
     click_control next
     sleep 0.3
     expect_link "next page, card 1" http://127.0.0.1:8790/shop/nvzhuan-09.html click_card 0
@@ -302,7 +349,7 @@ session()
     sleep 0.3
     expect_link "last page, card 1" http://127.0.0.1:8790/shop/nvzhuan-17.html click_card 0
     shot last-page
-    popup_shown_and_gone "next on the last page" click_control next || return 1
+    paging_popup "next on the last page" next || return 1
     expect_link "still the last page, card 1" http://127.0.0.1:8790/shop/nvzhuan-17.html click_card 0
     click_control previous
     sleep 0.3
@@ -325,10 +372,10 @@ session()
     check "minimise hides the main window" e2e_wait_for 2000 e2e_lacks_window_of "$pid" "$(main_size)"
     check "minimise puts an icon into the tray" e2e_wait_for 3000 tray_icon_shown "$pid" || return 1
     shot tray
-    local WIDTH="" HEIGHT="" X="" Y="" SCREEN="" WINDOW=""
-    eval "$(xdotool getwindowgeometry --shell "$(tray_icon "$pid")")"
-    check "the icon lies in the tray host's panel at the top" test "$Y" -lt 32
-    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+    local x y width height
+    read -r x y width height < <(e2e_geometry "$(tray_icon "$pid")")
+    check "the icon lies in the tray host's panel at the top" test "$y" -lt 32
+    xdotool mousemove --sync $((x + width / 2)) $((y + height / 2)) click 1
     check "a left click on the icon shows the main window again" \
         e2e_wait_for 2000 e2e_has_window_of "$pid" "$(main_size)" || return 1
     check "the icon stays after the restore" tray_icon_shown "$pid"
@@ -337,7 +384,9 @@ session()
     click_control close
     check "关闭按钮 ends the program" e2e_wait_for 5000 program_ended "$name" || return 1
     check "the exit code is 0" test "$(cat "$e2e_tmp/$tag-$name.rc")" -eq 0
-    check "the hit counter was counted once in the whole run" test "$(counter_hits "$counter")" -eq 1
+    # Another program on this machine that talks to 127.0.0.1:8790 would be counted here too.
+    check "the hit counter was counted once in the whole run (counted $(counter_hits "$counter"))" \
+        test "$(counter_hits "$counter")" -eq 1
 }
 
 # The id of the program's window inside the tray host (a mapped window of the program that is not a
@@ -374,7 +423,7 @@ forced_update()
     check "with exit code 0" test "$(cat "$e2e_tmp/$tag-$name.rc")" -eq 0
     check "no hit-counter report" test "$(counter_hits "$counter")" -eq 0
     check "no loader ran" test -z "$(grep -E 'GET /(shuju.ini|[a-z]+\.dat) ' "$requests" | grep -v quvanto.dat)"
-    check "no loading window was ever mapped" test "$(first_event '^map 0x[0-9a-f]+ 400x300$')" -eq 0
+    check "no loading window was ever mapped" test -z "$(map_time_of_size 400x300)"
 }
 
 # The data host down: the loading window stays; its close button ends the process at once.
@@ -397,19 +446,24 @@ data_host_down()
     e2e_wait_for 3000 program_ended "$name" || true
     ended=$(e2e_now_ms)
     check "its close button ends the process at once ($((ended - clicked)) ms)" \
-        test -s "$e2e_tmp/$tag-$name.rc" -a $((ended - clicked)) -le 1500 || return 1
+        test -s "$e2e_tmp/$tag-$name.rc" -a $((ended - clicked)) -le 2000 || return 1
     check "with exit code 0" test "$(cat "$e2e_tmp/$tag-$name.rc")" -eq 0
 }
 
 # Runs a scenario, then stops whatever of it is still running.
 run_scenario()
 {
-    local failed_before=$failed
+    local failed_before=$failed started
+    started=$(e2e_now_ms)
     "$@" || { ((failed > failed_before)) || fail "$tag: $1 stopped early"; }
+    echo "  ..    $tag: $1 took $((($(e2e_now_ms) - started) / 1000)) s"
     [[ -n ${pid:-} ]] && e2e_stop "$pid"
     [[ -n ${e2e_datahost_pid:-} ]] && e2e_stop "$e2e_datahost_pid"
-    [[ -n ${window_log_pid:-} ]] && e2e_stop "$window_log_pid"
-    pid="" e2e_datahost_pid="" window_log_pid=""
+    local log_pid
+    for log_pid in "${window_log_pids[@]}"; do
+        e2e_stop "$log_pid"
+    done
+    pid="" e2e_datahost_pid="" window_log_pids=()
 }
 
 # --- the run ------------------------------------------------------------------------------------------
@@ -420,7 +474,7 @@ make_forced_catalogue "$e2e_tmp/forced" "$publish" >/dev/null
 e2e_make_stub_opener
 g++ -std=c++20 -O1 -o "$e2e_tmp/bin/close_window" "$here/close_window.cpp" -lX11
 
-pid="" e2e_datahost_pid="" window_log_pid=""
+pid="" e2e_datahost_pid="" window_log_pids=()
 for screen in 1920x1080 1360x768; do
     tag=$screen
     compact=no

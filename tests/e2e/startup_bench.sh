@@ -55,7 +55,8 @@ e2e_make_stub_opener
 e2e_start_display 1920x1080
 e2e_start_datahost "$e2e_tmp/catalogue" bench
 
-mkdir -p -m 0700 "$e2e_tmp/runtime"
+mkdir -p "$e2e_tmp/runtime"
+chmod 0700 "$e2e_tmp/runtime"
 timed()
 {
     env -u XDG_CURRENT_DESKTOP -u WAYLAND_DISPLAY -u SESSION_MANAGER \
