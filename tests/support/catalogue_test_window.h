@@ -15,8 +15,7 @@
 
 namespace quvanto::testing {
 
-// A main window holding just the controls the catalogue reads and writes, each bound to the
-// catalogue's handler as the real layout binds it.
+// The real main window without its start sequence.
 platform::WindowLayout catalogue_test_window_layout();
 
 // A popup as the test saw it, with the page label's text at that moment.

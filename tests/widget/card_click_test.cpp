@@ -5,10 +5,13 @@
 #include "platform/runtime.h"
 #include "platform/testing.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace quvanto::testing {
 namespace {
+
+using ::testing::UnorderedElementsAre;
 
 struct TestCard
 {
@@ -56,7 +59,8 @@ TEST_F(CardClick, DealWithoutCouponOpensItsShopLinkAtOnce)
     lay_out({{"点我进店铺哦http://s/1~ more", "无"}, {"哦http://s/home~", "无"}});
     press_card(1);
     press_card(2);
-    EXPECT_EQ(opener_.wait_for_links(2), (std::vector<Text>{"http://s/1", "http://s/home"}));
+    // Each link starts its own opener process: the order they record in is not fixed.
+    EXPECT_THAT(opener_.wait_for_links(2), UnorderedElementsAre("http://s/1", "http://s/home"));
     EXPECT_FALSE(prompt_open());
     EXPECT_EQ(state_->clicked_card, 2);
 }
@@ -71,7 +75,7 @@ TEST_F(CardClick, CouponDealsShareOnePromptThatFollowsTheLastCouponCard)
     EXPECT_EQ(platform::testing::window_title(names::coupon_prompt), "该产品需要领卷才能享受优惠哦");
     click_prompt("店铺链接");
     click_prompt("优惠券链接");
-    EXPECT_EQ(opener_.wait_for_links(2), (std::vector<Text>{"http://s/1", "http://c/1"}));
+    EXPECT_THAT(opener_.wait_for_links(2), UnorderedElementsAre("http://s/1", "http://c/1"));
     EXPECT_TRUE(prompt_open());
 
     const int windows = platform::testing::program_window_count();
@@ -79,7 +83,8 @@ TEST_F(CardClick, CouponDealsShareOnePromptThatFollowsTheLastCouponCard)
     EXPECT_EQ(platform::testing::program_window_count(), windows);
     press_card(3); // no coupon: opens its shop link, the prompt keeps card 2's links
     click_prompt("优惠券链接");
-    EXPECT_EQ(opener_.wait_for_links(4), (std::vector<Text>{"http://s/1", "http://c/1", "http://s/3", "http://c/2"}));
+    EXPECT_THAT(opener_.wait_for_links(4),
+                UnorderedElementsAre("http://s/1", "http://c/1", "http://s/3", "http://c/2"));
 
     platform::destroy_window(names::coupon_prompt);
     press_card(1);

@@ -66,7 +66,7 @@ TEST_F(HomeList, FailedHomeFileLaysNoCardAndNeverReachesAHundred)
     load_home("unused");
     EXPECT_EQ(state_->record_count, -1);
     EXPECT_EQ(deal_list()->card_count(), 0);
-    EXPECT_EQ(caption(names::progress_label), "标签EX1");
+    EXPECT_EQ(caption(names::progress_label), "数据正在加载中：0%");
     EXPECT_EQ(caption(names::notice_label), "数据更新时间：");
     EXPECT_EQ(state_->first_load, 0);
 }
