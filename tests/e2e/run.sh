@@ -226,6 +226,42 @@ click_card()
         $((top + ($1 / 4) * (height + 5) + height / 2))
 }
 
+# The pixels of the first card's name line, as a checksum.
+card_name_pixels()
+{
+    local x y left top width height
+    read -r x y _ _ < <(e2e_geometry "$main_window")
+    if [[ $compact == yes ]]; then
+        read -r left top width height <<<"24 299 180 50"
+    else
+        read -r left top width height <<<"12 378 247 39"
+    fi
+    import -window root -crop "${width}x$height+$((x + left))+$((y + top))" rgb:- 2>/dev/null | md5sum
+}
+
+card_name_differs()
+{
+    [[ $(card_name_pixels) != "$1" ]]
+}
+
+# cards_change DESCRIPTION COMMAND...: COMMAND must lay new cards on the page on show. Waits until the
+# first card's name line has changed on the screen and then holds still (a fill empties the list first).
+cards_change()
+{
+    local description=$1 before previous now i
+    shift
+    before=$(card_name_pixels)
+    "$@"
+    check "$description shows other cards" e2e_wait_for 4000 card_name_differs "$before" || return 1
+    previous=$(card_name_pixels)
+    for i in 1 2 3 4 5; do
+        sleep 0.1
+        now=$(card_name_pixels)
+        [[ $now == "$previous" ]] && return 0
+        previous=$now
+    done
+}
+
 link_count()
 {
     [[ -f $e2e_tmp/links ]] && wc -l <"$e2e_tmp/links" || echo 0
@@ -320,8 +356,7 @@ session()
     shot home
     check_popup_life "the category loader's popup closes itself after 3 s" 2300 3800 6000 || return 1
 
-    click_control womenswear
-    sleep 0.5
+    cards_change "女装" click_control womenswear || return 1
     shot womenswear
     expect_link "a card without coupon (女装, card 1)" http://127.0.0.1:8790/shop/nvzhuan-01.html click_card 0
 
@@ -342,17 +377,14 @@ session()
     check "closing the prompt leaves the program running" program_alive "$name"
 
     paging_popup "previous on the first page" previous || return 1
-    click_control next
-    sleep 0.3
+    cards_change "next page" click_control next || return 1
     expect_link "next page, card 1" http://127.0.0.1:8790/shop/nvzhuan-09.html click_card 0
-    click_control next
-    sleep 0.3
+    cards_change "next page again" click_control next || return 1
     expect_link "last page, card 1" http://127.0.0.1:8790/shop/nvzhuan-17.html click_card 0
     shot last-page
     paging_popup "next on the last page" next || return 1
     expect_link "still the last page, card 1" http://127.0.0.1:8790/shop/nvzhuan-17.html click_card 0
-    click_control previous
-    sleep 0.3
+    cards_change "previous page" click_control previous || return 1
     expect_link "previous page, card 1" http://127.0.0.1:8790/shop/nvzhuan-09.html click_card 0
 
     # The first press empties the hint label that lies over the search box, the second reaches the box.
@@ -361,8 +393,7 @@ session()
     click_control search_box
     xdotool windowfocus --sync "$main_window"
     xdotool type --delay 20 zephyr
-    click_control search_button
-    sleep 0.5
+    cards_change "搜索" click_control search_button || return 1
     shot search
     expect_link "search 'zephyr', card 1 (男装 comes before 鞋包)" http://127.0.0.1:8790/shop/nanzhuan-03.html click_card 0
     expect_link "search 'zephyr', card 2 (capitals match)" http://127.0.0.1:8790/shop/xiebao-01.html click_card 1
