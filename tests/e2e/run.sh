@@ -30,6 +30,13 @@ for binary in quvanto tools/datahost/quvanto-datahost tools/publish/quvanto-publ
     }
 done
 
+if e2e_port_busy; then
+    echo "e2e: 127.0.0.1:8790 is in use by another process; the program's data host address is fixed at" \
+        "build time, so the suite needs that port free (see: ss -ltnp 'sport = :8790')" >&2
+    echo "e2e: 0 passed, 1 failed"
+    exit 1
+fi
+
 e2e_tmp=$(mktemp -d "${TMPDIR:-/tmp}/quvanto-e2e.XXXXXX")
 trap 'e2e_cleanup; rm -rf "$e2e_tmp"' EXIT
 trap 'exit 130' INT TERM
