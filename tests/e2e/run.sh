@@ -209,7 +209,9 @@ click_window()
 {
     local x y width height
     read -r x y width height < <(e2e_geometry "$1")
-    xdotool mousemove --sync $((x + $2)) $((y + $3)) click 1
+    # No --sync: it waits about 15 s when the pointer is already there. The server handles the move and
+    # the click in order anyway.
+    xdotool mousemove $((x + $2)) $((y + $3)) click 1
 }
 
 click_control()
@@ -413,7 +415,7 @@ session()
     local x y width height
     read -r x y width height < <(e2e_geometry "$(tray_icon "$pid")")
     check "the icon lies in the tray host's panel at the top" test "$y" -lt 32
-    xdotool mousemove --sync $((x + width / 2)) $((y + height / 2)) click 1
+    xdotool mousemove $((x + width / 2)) $((y + height / 2)) click 1
     check "a left click on the icon shows the main window again" \
         e2e_wait_for 2000 e2e_has_window_of "$pid" "$(main_size)" || return 1
     check "the icon stays after the restore" tray_icon_shown "$pid"
