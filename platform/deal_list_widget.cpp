@@ -47,6 +47,8 @@ protected:
     {
         const detail::PageView view = model_->page_view();
         QPainter painter(this);
+        // Pictures are stretched into their element: filter them, or lettering comes out jagged.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         for (std::size_t slot = 0; slot < view.cards.size(); ++slot) {
             const int column = static_cast<int>(slot) % detail::DealListModel::columns;
             const int row = static_cast<int>(slot) / detail::DealListModel::columns;
