@@ -89,9 +89,10 @@ TEST_F(StartUpTest, LoadingWindowHandsOverAtExactlyOneHundredPercent)
             EXPECT_EQ(platform::control(loading_window, "标签EX1").caption(), c.shown);
             EXPECT_EQ(platform::control(loading_window, "时钟1").timer_period(), 100);
             EXPECT_FALSE(testing_api::window_visible(main_window));
-            if (!c.data_time.empty())
+            if (!c.data_time.empty()) {
                 EXPECT_EQ(platform::control(loading_window, "标签EX2").caption(),
                           "活动数据更新时间：\r\n" + c.data_time);
+            }
             platform::destroy_window(loading_window);
         }
     }
@@ -115,43 +116,40 @@ const Compact compact_layout[] = {
     {"图片框EX2", -9, 64, 1087, 48},    {"使用次数", 590, 761, 168, 22},
 };
 
-TEST_F(StartUpTest, NarrowScreensGetTheCompactLayout)
+class ScreenWidthTest : public StartUpTest, public ::testing::WithParamInterface<int>
 {
-    struct Case
-    {
-        int screen_width;
-        bool compact;
-    };
-    for (const Case c : {Case{1360, true}, Case{1361, false}, Case{0, true}}) {
-        SCOPED_TRACE(c.screen_width);
-        testing_api::override_display_mode(screen_of_width(c.screen_width));
-        ASSERT_TRUE(platform::load_window(quvanto::loading_window_layout()));
-        EXPECT_EQ(state_->compact_layout, c.compact ? 1 : 0);
-        const auto window = testing_api::widget_geometry(main_window);
-        ASSERT_TRUE(window.has_value());
-        const auto deal_list = platform::deal_list(main_window, quvanto::names::deal_list);
-        ASSERT_TRUE(deal_list);
-        if (c.compact) {
-            EXPECT_EQ(window->width, 826);
-            EXPECT_EQ(window->height, 708);
-            EXPECT_EQ(deal_list->cell_width(), 190);
-            EXPECT_EQ(deal_list->cell_height(), 265);
-            for (const Compact& expected : compact_layout) {
-                SCOPED_TRACE(expected.control);
-                EXPECT_EQ(testing_api::widget_geometry(main_window, expected.control),
-                          (testing_api::Geometry{expected.left, expected.top, expected.width, expected.height}));
-            }
-        } else {
-            EXPECT_EQ(window->width, 1065);
-            EXPECT_EQ(window->height, 842);
-            EXPECT_EQ(deal_list->cell_width(), 255);
-            EXPECT_EQ(deal_list->cell_height(), 323);
-        }
-        platform::destroy_window(loading_window);
-        TearDown();
-        SetUp();
+};
+
+TEST_P(ScreenWidthTest, NarrowScreensGetTheCompactLayout)
+{
+    const bool compact = GetParam() <= 1360;
+    testing_api::override_display_mode(screen_of_width(GetParam()));
+    ASSERT_TRUE(platform::load_window(quvanto::loading_window_layout()));
+    EXPECT_EQ(state_->compact_layout, compact ? 1 : 0);
+    const auto window = testing_api::widget_geometry(main_window);
+    ASSERT_TRUE(window.has_value());
+    const auto deal_list = platform::deal_list(main_window, quvanto::names::deal_list);
+    ASSERT_TRUE(deal_list);
+    if (!compact) {
+        EXPECT_EQ(window->width, 1065);
+        EXPECT_EQ(window->height, 842);
+        EXPECT_EQ(deal_list->cell_width(), 255);
+        EXPECT_EQ(deal_list->cell_height(), 323);
+        return;
+    }
+    EXPECT_EQ(window->width, 826);
+    EXPECT_EQ(window->height, 708);
+    EXPECT_EQ(deal_list->cell_width(), 190);
+    EXPECT_EQ(deal_list->cell_height(), 265);
+    for (const Compact& expected : compact_layout) {
+        SCOPED_TRACE(expected.control);
+        EXPECT_EQ(testing_api::widget_geometry(main_window, expected.control),
+                  (testing_api::Geometry{expected.left, expected.top, expected.width, expected.height}));
     }
 }
+
+// An unreadable display mode reads as width 0: compact.
+INSTANTIATE_TEST_SUITE_P(Widths, ScreenWidthTest, ::testing::Values(1360, 1361, 0));
 
 TEST_F(StartUpTest, NoticeLineComesBackInAtTheRightEdge)
 {
