@@ -23,10 +23,16 @@ void on_category_clicked(CategoryKey key)
 {
     const Category& row = category(key);
     move_marker_bar(row.button);
+    const auto deal_list = main_deal_list();
+    if (!deal_list)
+        return;
+    // Emptied here, in click order: the fill of the last click is the one that stays, whatever order
+    // the workers start in.
+    const auto generation = deal_list->delete_all();
     if (row.reloads_on_click)
-        start_worker(row.facility, reload_accessories_list_entry);
+        start_worker(row.facility, [generation] { reload_accessories_list(generation); });
     else
-        start_worker(row.facility, [key] { fill_category(key); });
+        start_worker(row.facility, [key, generation] { fill_category(key, generation); });
 }
 
 } // namespace
@@ -81,13 +87,12 @@ void on_accessories_clicked()
     on_category_clicked(CategoryKey::accessories);
 }
 
-void fill_category(CategoryKey key)
+void fill_category(CategoryKey key, platform::DealList::Generation generation)
 {
     auto state = program_state();
     auto deal_list = main_deal_list();
     if (!state || !deal_list)
         return;
-    const auto generation = deal_list->delete_all();
     // Keep the list we count: a loader may put a new one in its place meanwhile.
     const RecordListPtr list = state->records(key).get();
     fill_category_list(*state, *list, *deal_list, generation);
@@ -106,22 +111,16 @@ void fill_category_list(ProgramState& state, const RecordList& list, platform::D
     finish_deal_fill(state, deal_list, generation);
 }
 
-void reload_accessories_list()
+void reload_accessories_list(platform::DealList::Generation generation)
 {
     auto state = program_state();
     auto deal_list = main_deal_list();
     if (!state || !deal_list)
         return;
-    const auto generation = deal_list->delete_all();
     // The fill works on its own download: a second click may store another list meanwhile.
     const RecordList list = load_record_file(category(CategoryKey::accessories).file_name);
     state->records(CategoryKey::accessories).replace(list);
     fill_category_list(*state, list, *deal_list, generation);
-}
-
-void reload_accessories_list_entry()
-{
-    reload_accessories_list();
 }
 
 } // namespace quvanto

@@ -19,16 +19,16 @@ void on_shoes_bags_clicked();
 void on_makeup_clicked();
 void on_accessories_clicked();
 
-// Lays the category's stored list into the deal list (worker thread).
-void fill_category(CategoryKey key);
+// Lays the category's stored list into the deal list emptied at `generation` (worker thread).
+void fill_category(CategoryKey key, platform::DealList::Generation generation);
 
 // Lays records 1 to n-1 of `list` into the deal list emptied at `generation` as cards 1 to n-1, then
 // writes PageState and the page label and starts the picture loader. Stops when a newer fill starts.
 void fill_category_list(ProgramState& state, const RecordList& list, platform::DealList& deal_list,
                         platform::DealList::Generation generation);
 
-// Empties the deal list, fetches the accessories file again, stores it and lays it out (worker).
-void reload_accessories_list();
-void reload_accessories_list_entry();
+// Fetches the accessories file again, stores it and lays it out into the deal list emptied at
+// `generation` (worker); the list stays empty while the file is fetched.
+void reload_accessories_list(platform::DealList::Generation generation);
 
 } // namespace quvanto

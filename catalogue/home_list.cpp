@@ -112,13 +112,17 @@ void show_home_page()
     if (!state)
         return;
     move_marker_bar(names::home_button);
+    const auto deal_list = main_deal_list();
+    if (!deal_list)
+        return;
     if (state->first_load == 1) {
         state->picture_store.destroy_pictures();
         state->picture_store.create();
-        if (auto deal_list = main_deal_list())
-            define_card_template(*deal_list, state->compact_layout == 1);
+        define_card_template(*deal_list, state->compact_layout == 1);
     }
-    start_native_thread(fill_home_list_entry);
+    // Emptied in click order, so that the last click's fill is the one that stays.
+    const auto generation = deal_list->delete_all();
+    start_native_thread([generation] { fill_home_list(generation); });
 }
 
 void show_home_page_entry()
@@ -126,13 +130,12 @@ void show_home_page_entry()
     show_home_page();
 }
 
-void fill_home_list()
+void fill_home_list(platform::DealList::Generation generation)
 {
     auto state = program_state();
     auto deal_list = main_deal_list();
     if (!state || !deal_list)
         return;
-    const auto generation = deal_list->delete_all();
     const RecordListPtr list = state->home_records.get();
     const int last = static_cast<int>(list->size()) - 1;
     platform::Control progress = platform::control(names::main_window, names::progress_label);
@@ -155,11 +158,6 @@ void fill_home_list()
     platform::control(names::main_window, names::notice_label).set_caption("数据更新时间：" + state->data_time.get());
     platform::refresh_window(platform::window_handle(names::main_window, names::window_skin));
     start_native_thread(start_picture_loader_entry);
-}
-
-void fill_home_list_entry()
-{
-    fill_home_list();
 }
 
 void start_picture_loader_entry()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/deal_list.h"
 #include "platform/text.h"
 
 namespace quvanto {
@@ -10,14 +11,15 @@ void load_home_data();
 void load_home_data_entry();
 
 // Click handler of 首页_按钮 (GUI thread), and once at start on a runtime thread: moves the marker bar,
-// defines the card template at the first show, and starts the home fill on a native thread.
+// defines the card template at the first show, empties the deal list and starts the home fill on a
+// native thread.
 void show_home_page();
 void show_home_page_entry();
 
-// Lays the home list into the deal list, reporting its progress in 标签EX1 for the loading window,
-// then writes the page label, starts the update-time line and the picture loader (native thread).
-void fill_home_list();
-void fill_home_list_entry();
+// Lays the home list into the deal list emptied at `generation`, reporting its progress in 标签EX1 for
+// the loading window, then writes the page label, starts the update-time line and the picture loader
+// (native thread).
+void fill_home_list(platform::DealList::Generation generation);
 
 void start_picture_loader_entry();
 

@@ -22,7 +22,12 @@ void clear_search_hint()
 
 void on_search_clicked()
 {
-    start_native_thread(search_deals_entry);
+    const auto deal_list = main_deal_list();
+    if (!deal_list)
+        return;
+    // Emptied in click order, so that the last click's search is the one that stays.
+    const auto generation = deal_list->delete_all();
+    start_native_thread([generation] { search_deals(generation); });
 }
 
 void on_search_box_pressed()
@@ -35,13 +40,12 @@ void on_search_hint_pressed()
     clear_search_hint();
 }
 
-void search_deals()
+void search_deals(platform::DealList::Generation generation)
 {
     auto state = program_state();
     auto deal_list = main_deal_list();
     if (!state || !deal_list)
         return;
-    const auto generation = deal_list->delete_all();
     const platform::Control search_box = platform::control(names::main_window, names::search_box);
     int card = 0;
     for (const Category* row : categories_in_search_order()) {
@@ -61,11 +65,6 @@ void search_deals()
         }
     }
     finish_deal_fill(*state, *deal_list, generation);
-}
-
-void search_deals_entry()
-{
-    search_deals();
 }
 
 } // namespace quvanto

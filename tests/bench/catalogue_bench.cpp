@@ -2,6 +2,7 @@
 // records, on the real deal list. Targets: the search under 150 ms, the fill under 100 ms.
 #include "catalogue/categories.h"
 #include "catalogue/category_fills.h"
+#include "catalogue/deal_fill.h"
 #include "catalogue/main_window_names.h"
 #include "catalogue/program_state.h"
 #include "catalogue/search.h"
@@ -85,7 +86,7 @@ void BM_SearchEightLists(benchmark::State& state)
     bench_state();
     platform::control(names::main_window, names::search_box).set_caption("t恤");
     for (auto _ : state) {
-        search_deals();
+        search_deals(main_deal_list()->delete_all());
         platform::testing::run_events_for(1);
     }
     const auto searched = static_cast<double>(categories_in_search_order().size() * records_per_list);
@@ -97,7 +98,7 @@ void BM_CategoryFill(benchmark::State& state)
 {
     bench_state();
     for (auto _ : state) {
-        fill_category(CategoryKey::menswear);
+        fill_category(CategoryKey::menswear, main_deal_list()->delete_all());
         platform::testing::run_events_for(1);
     }
     state.counters["records/s"] = benchmark::Counter(records_per_list, benchmark::Counter::kIsIterationInvariantRate);
