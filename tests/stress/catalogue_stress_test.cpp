@@ -87,7 +87,7 @@ TEST_F(CatalogueStress, EverythingAtOnce)
     platform::testing::run_events_for(500);
     platform::control(names::main_window, names::page_label).set_caption({});
     ASSERT_TRUE(platform::testing::click(names::main_window, "男装_按钮"));
-    ASSERT_TRUE(wait_for([&] { return !caption(names::page_label).empty(); }));
+    ASSERT_TRUE(wait_for([&] { return page_label_written(); }));
 
     const RecordListPtr menswear = state_->records(CategoryKey::menswear).get();
     const auto cards = all_card_texts();

@@ -69,6 +69,16 @@ platform::Text CatalogueWindowTest::caption(const char* control) const
     return platform::control(names::main_window, control).caption();
 }
 
+bool CatalogueWindowTest::page_label_written() const
+{
+    const platform::Text label = caption(names::page_label);
+    const auto slash = label.find('/');
+    const auto is_number = [](const platform::Text& text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == platform::Text::npos;
+    };
+    return slash != platform::Text::npos && is_number(label.substr(0, slash)) && is_number(label.substr(slash + 1));
+}
+
 bool CatalogueWindowTest::wait_for(const std::function<bool()>& condition, int timeout_ms) const
 {
     return platform::testing::wait_until(condition, timeout_ms);

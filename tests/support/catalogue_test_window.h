@@ -41,6 +41,8 @@ protected:
     // The seven texts of each card, in card order.
     std::vector<std::vector<platform::Text>> all_card_texts() const;
     platform::Text caption(const char* control) const;
+    // True once 页数标签 reads page "/" count: the last of its writer's four steps has run.
+    bool page_label_written() const;
     // Processes events until the condition holds; false after timeout_ms.
     bool wait_for(const std::function<bool()>& condition, int timeout_ms = 5000) const;
 

@@ -29,7 +29,7 @@ protected:
     {
         platform::control(names::main_window, names::page_label).set_caption({});
         ASSERT_TRUE(platform::testing::click(names::main_window, button));
-        ASSERT_TRUE(wait_for([&] { return !caption(names::page_label).empty(); })) << button;
+        ASSERT_TRUE(wait_for([&] { return page_label_written(); })) << button;
     }
 
     platform::testing::Geometry marker_bar() const

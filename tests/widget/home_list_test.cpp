@@ -19,7 +19,7 @@ protected:
         host_.serve_data_file("shuju.ini", payload);
         state_->first_load = 1;
         ASSERT_TRUE(platform::run_thread(load_home_data_entry));
-        ASSERT_TRUE(wait_for([&] { return !caption(names::page_label).empty(); }));
+        ASSERT_TRUE(wait_for([&] { return page_label_written(); }));
     }
 };
 
@@ -49,11 +49,11 @@ TEST_F(HomeList, HomeClickRefillsFromTheStoredList)
     state_->records(CategoryKey::menswear).replace({"商品名字[男]", "end"});
     platform::control(names::main_window, names::page_label).set_caption({});
     ASSERT_TRUE(platform::testing::click(names::main_window, "男装_按钮"));
-    ASSERT_TRUE(wait_for([&] { return deal_list()->card_count() == 1 && !caption(names::page_label).empty(); }));
+    ASSERT_TRUE(wait_for([&] { return deal_list()->card_count() == 1 && page_label_written(); }));
 
     platform::control(names::main_window, names::page_label).set_caption({});
     ASSERT_TRUE(platform::testing::click(names::main_window, names::home_button));
-    ASSERT_TRUE(wait_for([&] { return !caption(names::page_label).empty(); }));
+    ASSERT_TRUE(wait_for([&] { return page_label_written(); }));
     EXPECT_EQ(deal_list()->card_count(), 2);
     EXPECT_EQ(host_.server().hits("/shuju.ini"), 1);
     EXPECT_EQ(platform::control(names::main_window, names::marker_bar).left(),

@@ -36,7 +36,7 @@ protected:
         platform::control(names::main_window, names::search_box).set_caption(keyword);
         platform::control(names::main_window, names::page_label).set_caption({});
         EXPECT_TRUE(platform::testing::click(names::main_window, "按钮EX1"));
-        EXPECT_TRUE(wait_for([&] { return !caption(names::page_label).empty(); }));
+        EXPECT_TRUE(wait_for([&] { return page_label_written(); }));
         std::vector<Text> found;
         for (const auto& card : all_card_texts())
             found.push_back(card[1]);
