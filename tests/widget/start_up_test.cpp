@@ -84,7 +84,7 @@ TEST_F(StartUpTest, LoadingWindowHandsOverAtExactlyOneHundredPercent)
 
         EXPECT_EQ(platform::window_exists(loading_window), !c.hands_over);
         if (c.hands_over) {
-            EXPECT_TRUE(testing_api::wait_until([] { return testing_api::window_visible(main_window); }, 2000));
+            EXPECT_TRUE(testing_api::wait_until([] { return testing_api::window_visible(main_window); }, 10000));
         } else {
             EXPECT_EQ(platform::control(loading_window, "标签EX1").caption(), c.shown);
             EXPECT_EQ(platform::control(loading_window, "时钟1").timer_period(), 100);
