@@ -106,11 +106,9 @@ private:
     {
         if (text.empty())
             return;
-        const TextStyle style = element.style.value_or(TextStyle{});
         painter.save();
         painter.setClipRect(rect, Qt::IntersectClip);
-        painter.setFont(to_qfont(style));
-        painter.setOpacity(to_painter_opacity(style));
+        apply_text_style(painter, element.style);
         painter.setPen(element.colour ? from_colour_value(*element.colour) : QColor(Qt::black));
         const int flags = Qt::AlignLeft | Qt::AlignTop | (element.wraps ? Qt::TextWordWrap : Qt::TextSingleLine);
         painter.drawText(rect, flags, from_gbk(text));
@@ -128,9 +126,7 @@ private:
         painter.setPen(QColor(0xC0, 0x3A, 0x10));
         painter.setBrush(face);
         painter.drawRoundedRect(rect.adjusted(0, 0, -1, -1), 3, 3);
-        const TextStyle style = element.style.value_or(TextStyle{});
-        painter.setFont(to_qfont(style));
-        painter.setOpacity(to_painter_opacity(style));
+        apply_text_style(painter, element.style);
         painter.setPen(element.colour ? from_colour_value(*element.colour) : QColor(Qt::white));
         painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, from_gbk(text));
         painter.restore();

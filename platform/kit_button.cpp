@@ -38,9 +38,7 @@ void KitButton::paintEvent(QPaintEvent*)
     const ControlValues values = state_->values();
     if (values.caption.empty())
         return;
-    const TextStyle style = values.font.value_or(TextStyle{});
-    painter.setFont(to_qfont(style));
-    painter.setOpacity(to_painter_opacity(style));
+    apply_text_style(painter, values.font);
     const QRect area = rect().translated(0, face == 2 ? 1 : 0);
     if (super_) {
         painter.setPen(QColor(0, 0, 0, 80));

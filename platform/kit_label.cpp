@@ -20,9 +20,7 @@ void KitLabel::paintEvent(QPaintEvent*)
     if (values.caption.empty())
         return;
     QPainter painter(this);
-    const TextStyle style = values.font.value_or(TextStyle{});
-    painter.setFont(to_qfont(style));
-    painter.setOpacity(to_painter_opacity(style));
+    apply_text_style(painter, values.font);
     painter.setPen(QColor(0x33, 0x33, 0x33));
     QString caption = from_gbk(values.caption);
     caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -27,9 +27,7 @@ void KitWindowSkin::paintEvent(QPaintEvent*)
     const ControlValues values = state_->values();
     if (values.caption.empty())
         return;
-    const TextStyle style = values.font.value_or(TextStyle{});
-    painter.setFont(to_qfont(style));
-    painter.setOpacity(to_painter_opacity(style));
+    apply_text_style(painter, values.font);
     const QRect title_area(8, 0, width() - 16, title_height);
     painter.setPen(QColor(0, 0, 0, 90));
     painter.drawText(title_area.translated(1, 1), Qt::AlignLeft | Qt::AlignVCenter, from_gbk(values.caption));

@@ -32,9 +32,11 @@ QFont to_qfont(const TextStyle& style)
     return font;
 }
 
-double to_painter_opacity(const TextStyle& style)
+void apply_text_style(QPainter& painter, const std::optional<TextStyle>& style)
 {
-    return std::clamp(style.opacity, 0, 255) / 255.0;
+    const TextStyle used = style.value_or(TextStyle{});
+    painter.setFont(to_qfont(used));
+    painter.setOpacity(std::clamp(used.opacity, 0, 255) / 255.0);
 }
 
 } // namespace platform

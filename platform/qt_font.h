@@ -4,6 +4,9 @@
 #include "platform/text_style.h"
 
 #include <QFont>
+#include <QPainter>
+
+#include <optional>
 
 namespace platform {
 
@@ -14,7 +17,7 @@ QString fallback_face();
 // from the style; anti-aliasing from the rendering hint (1 and 2 draw without it).
 QFont to_qfont(const TextStyle& style);
 
-// The style's opacity as a painter opacity, 0.0 to 1.0.
-double to_painter_opacity(const TextStyle& style);
+// Sets the painter's font and opacity from the style; an absent style is the kit's default.
+void apply_text_style(QPainter& painter, const std::optional<TextStyle>& style);
 
 } // namespace platform
