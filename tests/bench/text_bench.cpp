@@ -129,5 +129,3 @@ void split_records_file(benchmark::State& state)
 BENCHMARK(split_records_file)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();
