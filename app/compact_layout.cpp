@@ -1,9 +1,9 @@
 #include "app/compact_layout.h"
 
 #include "catalogue/main_window_names.h"
-#include "platform/control.h"
-#include "platform/deal_list.h"
-#include "platform/text_style.h"
+#include "platform/deal_list/deal_list.h"
+#include "platform/gui/text_style.h"
+#include "platform/runtime/control.h"
 
 namespace quvanto {
 

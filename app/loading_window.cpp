@@ -6,8 +6,8 @@
 #include "catalogue/main_window_names.h"
 #include "catalogue/program_state.h"
 #include "net/text_between.h"
-#include "platform/control.h"
-#include "platform/runtime.h"
+#include "platform/runtime/control.h"
+#include "platform/runtime/runtime.h"
 
 namespace quvanto {
 

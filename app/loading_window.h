@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/desktop.h"
-#include "platform/layout.h"
+#include "platform/gui/layout.h"
+#include "platform/runtime/desktop.h"
 
 // The window shown while the lists load. It copies the home fill's progress from the main window and
 // hands over to it at exactly "100%".

@@ -1,5 +1,5 @@
 #include "app/program.h"
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 int main(int argc, char** argv)
 {

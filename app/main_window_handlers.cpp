@@ -1,8 +1,8 @@
 #include "app/main_window_handlers.h"
 
 #include "catalogue/main_window_names.h"
-#include "platform/control.h"
-#include "platform/runtime.h"
+#include "platform/runtime/control.h"
+#include "platform/runtime/runtime.h"
 
 namespace quvanto {
 

@@ -2,8 +2,8 @@
 
 #include "app/main_window_layout.h"
 #include "catalogue/program_state.h"
-#include "platform/runtime.h"
-#include "platform/threads.h"
+#include "platform/runtime/runtime.h"
+#include "platform/system/threads.h"
 
 #include <memory>
 

@@ -4,8 +4,8 @@
 #include "catalogue/home_list.h"
 #include "catalogue/program_state.h"
 #include "catalogue/record_loading.h"
-#include "platform/runtime.h"
-#include "platform/threads.h"
+#include "platform/runtime/runtime.h"
+#include "platform/system/threads.h"
 #include "updates/hit_counter.h"
 #include "updates/version_check.h"
 

@@ -1,7 +1,7 @@
 #include "app/tray.h"
 
 #include "catalogue/main_window_names.h"
-#include "platform/desktop.h"
+#include "platform/runtime/desktop.h"
 
 namespace quvanto {
 

@@ -5,7 +5,7 @@
 #include "catalogue/program_state.h"
 #include "net/open_url.h"
 #include "net/text_between.h"
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace quvanto {
 

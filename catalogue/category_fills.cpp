@@ -5,7 +5,7 @@
 #include "catalogue/marker_bar.h"
 #include "catalogue/record_loading.h"
 #include "net/start_native_thread.h"
-#include "platform/threads.h"
+#include "platform/system/threads.h"
 
 namespace quvanto {
 

@@ -2,7 +2,7 @@
 
 #include "catalogue/program_state.h"
 #include "catalogue/record_list.h"
-#include "platform/deal_list.h"
+#include "platform/deal_list/deal_list.h"
 
 namespace quvanto {
 

@@ -3,7 +3,7 @@
 #include "catalogue/main_window_names.h"
 #include "catalogue/page_state.h"
 #include "catalogue/picture_loader.h"
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace quvanto {
 

@@ -2,7 +2,7 @@
 
 #include "catalogue/deal_record.h"
 #include "catalogue/program_state.h"
-#include "platform/deal_list.h"
+#include "platform/deal_list/deal_list.h"
 
 #include <memory>
 

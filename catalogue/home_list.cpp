@@ -10,11 +10,11 @@
 #include "catalogue/record_loading.h"
 #include "net/start_native_thread.h"
 #include "net/text_between.h"
-#include "platform/control.h"
-#include "platform/runtime.h"
-#include "platform/text_commands.h"
-#include "platform/text_style.h"
-#include "platform/threads.h"
+#include "platform/gui/text_style.h"
+#include "platform/runtime/control.h"
+#include "platform/runtime/runtime.h"
+#include "platform/system/threads.h"
+#include "platform/text/text_commands.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/deal_list.h"
-#include "platform/text.h"
+#include "platform/deal_list/deal_list.h"
+#include "platform/text/text.h"
 
 namespace quvanto {
 

@@ -1,8 +1,8 @@
 #include "catalogue/page_state.h"
 
 #include "catalogue/main_window_names.h"
-#include "platform/control.h"
-#include "platform/text_commands.h"
+#include "platform/runtime/control.h"
+#include "platform/text/text_commands.h"
 
 namespace quvanto {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/program_state.h"
-#include "platform/deal_list.h"
+#include "platform/deal_list/deal_list.h"
 
 namespace quvanto {
 

@@ -5,8 +5,8 @@
 #include "catalogue/page_state.h"
 #include "catalogue/picture_loader.h"
 #include "catalogue/program_state.h"
-#include "platform/control.h"
-#include "platform/dialogs.h"
+#include "platform/kit/dialogs.h"
+#include "platform/runtime/control.h"
 
 namespace quvanto {
 

@@ -3,8 +3,8 @@
 #include "catalogue/main_window_names.h"
 #include "catalogue/program_state.h"
 #include "net/http_request.h"
-#include "platform/deal_list.h"
-#include "platform/threads.h"
+#include "platform/deal_list/deal_list.h"
+#include "platform/system/threads.h"
 
 #include <cstdlib>
 #include <memory>

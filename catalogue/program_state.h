@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/record_list.h"
-#include "platform/picture_store.h"
+#include "platform/deal_list/picture_store.h"
 
 #include <array>
 #include <atomic>

@@ -1,13 +1,13 @@
 #include "catalogue/record_loading.h"
 
 #include "catalogue/categories.h"
-#include "catalogue/data_host.h"
 #include "catalogue/program_state.h"
 #include "net/data_file.h"
+#include "net/data_host.h"
 #include "net/http_request.h"
-#include "platform/dialogs.h"
-#include "platform/text_commands.h"
-#include "platform/threads.h"
+#include "platform/kit/dialogs.h"
+#include "platform/system/threads.h"
+#include "platform/text/text_commands.h"
 
 #include <build_settings.h>
 

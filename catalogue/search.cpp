@@ -5,9 +5,9 @@
 #include "catalogue/main_window_names.h"
 #include "catalogue/program_state.h"
 #include "net/start_native_thread.h"
-#include "platform/control.h"
-#include "platform/text_commands.h"
-#include "platform/threads.h"
+#include "platform/runtime/control.h"
+#include "platform/system/threads.h"
+#include "platform/text/text_commands.h"
 
 namespace quvanto {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/deal_list.h"
+#include "platform/deal_list/deal_list.h"
 
 namespace quvanto {
 

@@ -1,6 +1,6 @@
 #include "net/cookies.h"
 
-#include "platform/text_commands.h"
+#include "platform/text/text_commands.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,8 +1,8 @@
 #include "net/data_file.h"
 
-#include "platform/hashing.h"
-#include "platform/runtime.h"
-#include "platform/text_commands.h"
+#include "platform/runtime/runtime.h"
+#include "platform/system/hashing.h"
+#include "platform/text/text_commands.h"
 
 #include <build_settings.h>
 

@@ -3,8 +3,8 @@
 #include "net/cookies.h"
 #include "net/text_between.h"
 #include "net/url_parts.h"
-#include "platform/http_client.h"
-#include "platform/text_commands.h"
+#include "platform/http/http_client.h"
+#include "platform/text/text_commands.h"
 
 #include <array>
 

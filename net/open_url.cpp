@@ -1,7 +1,7 @@
 #include "net/open_url.h"
 
-#include "platform/desktop.h"
-#include "platform/text_commands.h"
+#include "platform/runtime/desktop.h"
+#include "platform/text/text_commands.h"
 
 namespace quvanto {
 

@@ -1,6 +1,6 @@
 #include "net/start_native_thread.h"
 
-#include "platform/threads.h"
+#include "platform/system/threads.h"
 
 namespace quvanto {
 

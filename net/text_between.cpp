@@ -1,6 +1,6 @@
 #include "net/text_between.h"
 
-#include "platform/text_commands.h"
+#include "platform/text/text_commands.h"
 
 #include <string_view>
 

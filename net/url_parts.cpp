@@ -1,7 +1,7 @@
 #include "net/url_parts.h"
 
 #include "net/text_between.h"
-#include "platform/text_commands.h"
+#include "platform/text/text_commands.h"
 
 namespace quvanto {
 

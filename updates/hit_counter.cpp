@@ -1,7 +1,7 @@
 #include "updates/hit_counter.h"
 
-#include "platform/http_read_file.h"
-#include "platform/text_commands.h"
+#include "platform/http/http_read_file.h"
+#include "platform/text/text_commands.h"
 
 #include <build_settings.h>
 

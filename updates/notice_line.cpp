@@ -1,7 +1,7 @@
 #include "updates/notice_line.h"
 
 #include "catalogue/main_window_names.h"
-#include "platform/control.h"
+#include "platform/runtime/control.h"
 
 namespace quvanto {
 

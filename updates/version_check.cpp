@@ -1,14 +1,14 @@
 #include "updates/version_check.h"
 
-#include "catalogue/data_host.h"
 #include "catalogue/main_window_names.h"
 #include "net/data_file.h"
+#include "net/data_host.h"
 #include "net/http_request.h"
 #include "net/open_url.h"
 #include "net/text_between.h"
-#include "platform/dialogs.h"
-#include "platform/runtime.h"
-#include "platform/text_commands.h"
+#include "platform/kit/dialogs.h"
+#include "platform/runtime/runtime.h"
+#include "platform/text/text_commands.h"
 
 #include <build_settings.h>
 

@@ -1,5 +1,5 @@
 // Benchmarks run the real runtime on Qt's offscreen platform, as the widget tests do.
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,10 +6,10 @@
 #include "catalogue/main_window_names.h"
 #include "catalogue/program_state.h"
 #include "catalogue/search.h"
-#include "platform/control.h"
-#include "platform/layout.h"
-#include "platform/runtime.h"
-#include "platform/testing.h"
+#include "platform/gui/layout.h"
+#include "platform/runtime/control.h"
+#include "platform/runtime/runtime.h"
+#include "platform/testing/testing.h"
 
 #include <benchmark/benchmark.h>
 

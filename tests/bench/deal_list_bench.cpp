@@ -1,10 +1,10 @@
 // A fill of 10,000 cards from a worker while the GUI thread runs its event loop: how long the fill takes,
 // and the longest the GUI thread goes without serving a 1 ms timer meanwhile.
-#include "platform/deal_list.h"
-#include "platform/layout.h"
-#include "platform/runtime.h"
-#include "platform/testing.h"
-#include "platform/text_style.h"
+#include "platform/deal_list/deal_list.h"
+#include "platform/gui/layout.h"
+#include "platform/gui/text_style.h"
+#include "platform/runtime/runtime.h"
+#include "platform/testing/testing.h"
 
 #include <benchmark/benchmark.h>
 

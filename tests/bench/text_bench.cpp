@@ -2,7 +2,7 @@
 // fields out of records, and splitting a category file into records.
 #include "net/data_file.h"
 #include "net/text_between.h"
-#include "platform/text_commands.h"
+#include "platform/text/text_commands.h"
 
 #include <benchmark/benchmark.h>
 #include <build_settings.h>

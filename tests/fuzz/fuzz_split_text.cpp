@@ -1,5 +1,5 @@
 // split_text with arbitrary texts and separators; the pieces must put the text back together.
-#include "platform/text_commands.h"
+#include "platform/text/text_commands.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

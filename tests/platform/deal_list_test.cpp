@@ -1,8 +1,8 @@
 // The deal list's contract as its callers see it, on the real widget.
-#include "platform/deal_list.h"
-#include "platform/deal_list_model.h"
-#include "platform/deal_list_widget.h"
-#include "platform/picture_store.h"
+#include "platform/deal_list/deal_list.h"
+#include "platform/deal_list/internal/deal_list_model.h"
+#include "platform/deal_list/internal/deal_list_widget.h"
+#include "platform/deal_list/picture_store.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,6 +1,6 @@
 // The picture store: which bytes become pictures, and the handles the deal list is given.
-#include "platform/picture_registry.h"
-#include "platform/picture_store.h"
+#include "platform/deal_list/internal/picture_registry.h"
+#include "platform/deal_list/picture_store.h"
 
 #include <QBuffer>
 #include <QImage>

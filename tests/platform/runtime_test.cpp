@@ -1,12 +1,12 @@
 // The window runtime as the program relies on it: loading, the message loop's end, control state from
 // any thread, timers, pointer events, dialogs and the tray, on Qt's offscreen platform.
-#include "platform/control.h"
-#include "platform/deal_list.h"
-#include "platform/desktop.h"
-#include "platform/dialogs.h"
-#include "platform/gbk.h"
-#include "platform/runtime.h"
-#include "platform/testing.h"
+#include "platform/deal_list/deal_list.h"
+#include "platform/kit/dialogs.h"
+#include "platform/runtime/control.h"
+#include "platform/runtime/desktop.h"
+#include "platform/runtime/runtime.h"
+#include "platform/testing/testing.h"
+#include "platform/text/internal/gbk.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -6,9 +6,9 @@
 #include "catalogue/home_list.h"
 #include "catalogue/main_window_names.h"
 #include "catalogue/record_loading.h"
-#include "platform/control.h"
-#include "platform/testing.h"
-#include "platform/threads.h"
+#include "platform/runtime/control.h"
+#include "platform/system/threads.h"
+#include "platform/testing/testing.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "tests/support/loopback_data_host.h"
 
 #include "catalogue/program_state.h"
-#include "platform/deal_list.h"
-#include "platform/layout.h"
+#include "platform/deal_list/deal_list.h"
+#include "platform/gui/layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "loopback_data_host.h"
 
-#include "catalogue/data_host.h"
 #include "net/data_file.h"
+#include "net/data_host.h"
 
 #include <build_settings.h>
 

@@ -2,7 +2,7 @@
 
 #include "tests/support/loopback_server.h"
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace quvanto::testing {
 

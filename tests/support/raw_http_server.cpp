@@ -1,6 +1,6 @@
 #include "tests/support/raw_http_server.h"
 
-#include "platform/text_commands.h"
+#include "platform/text/text_commands.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

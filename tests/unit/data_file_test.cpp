@@ -1,6 +1,6 @@
 #include "net/data_file.h"
 
-#include "platform/text_commands.h"
+#include "platform/text/text_commands.h"
 
 #include <build_settings.h>
 #include <gtest/gtest.h>

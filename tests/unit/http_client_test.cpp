@@ -1,7 +1,7 @@
-#include "platform/http_client.h"
+#include "platform/http/http_client.h"
 
-#include "platform/http_read_file.h"
-#include "platform/threads.h"
+#include "platform/http/http_read_file.h"
+#include "platform/system/threads.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/raw_http_server.h"
 

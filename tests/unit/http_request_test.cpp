@@ -1,6 +1,6 @@
 #include "net/http_request.h"
 
-#include "platform/http_client.h"
+#include "platform/http/http_client.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/raw_http_server.h"
 

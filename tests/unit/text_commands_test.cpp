@@ -1,4 +1,4 @@
-#include "platform/text_commands.h"
+#include "platform/text/text_commands.h"
 
 #include <gtest/gtest.h>
 

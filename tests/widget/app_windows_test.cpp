@@ -5,9 +5,9 @@
 #include "app/main_window_layout.h"
 #include "catalogue/coupon_prompt.h"
 #include "catalogue/main_window_names.h"
-#include "platform/control.h"
-#include "platform/runtime.h"
-#include "platform/testing.h"
+#include "platform/runtime/control.h"
+#include "platform/runtime/runtime.h"
+#include "platform/testing/testing.h"
 
 #include <gtest/gtest.h>
 

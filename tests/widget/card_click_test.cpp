@@ -2,8 +2,8 @@
 #include "tests/support/stub_opener.h"
 
 #include "catalogue/main_window_names.h"
-#include "platform/runtime.h"
-#include "platform/testing.h"
+#include "platform/runtime/runtime.h"
+#include "platform/testing/testing.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "tests/support/catalogue_test_window.h"
 
 #include "catalogue/main_window_names.h"
-#include "platform/control.h"
-#include "platform/testing.h"
+#include "platform/runtime/control.h"
+#include "platform/testing/testing.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "tests/support/catalogue_test_window.h"
 #include "tests/support/loopback_server.h"
 
-#include "platform/runtime.h"
-#include "platform/testing.h"
+#include "platform/runtime/runtime.h"
+#include "platform/testing/testing.h"
 
 #include <gtest/gtest.h>
 

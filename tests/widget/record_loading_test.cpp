@@ -2,7 +2,7 @@
 
 #include "catalogue/categories.h"
 #include "catalogue/record_loading.h"
-#include "platform/threads.h"
+#include "platform/system/threads.h"
 
 #include <gtest/gtest.h>
 

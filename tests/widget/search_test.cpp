@@ -2,8 +2,8 @@
 
 #include "catalogue/categories.h"
 #include "catalogue/main_window_names.h"
-#include "platform/control.h"
-#include "platform/testing.h"
+#include "platform/runtime/control.h"
+#include "platform/testing/testing.h"
 
 #include <gtest/gtest.h>
 

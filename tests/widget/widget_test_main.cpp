@@ -1,5 +1,5 @@
 // Widget tests run the real runtime on Qt's offscreen platform: no display needed.
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 #include <gtest/gtest.h>
 

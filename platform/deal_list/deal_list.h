@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/gui/text_style.h"
+#include "platform/text/text.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+namespace detail {
+class DealListModel;
+}
+
+// The kit's icon list box: cards built from a template of numbered elements, shown 8 to a page
+// (4 columns, 2 rows, 5 pixels between cells). Every operation is safe from any thread: the cards sit
+// behind the list's lock, and writes schedule one coalesced repaint on the GUI thread.
+//
+// delete_all starts a new generation. Writers pass the generation they started with; a write with an
+// older generation is dropped and answers false, telling its writer that a newer fill has taken over.
+// Card and element numbers count from 1; an element never set, or of a card or element number that names
+// nothing, reads as the empty text and the value 0. An empty list reports page count 0 and current page 0;
+// the first card appended to it makes the current page 1.
+class DealList
+{
+public:
+    using Generation = std::uint64_t;
+
+    static constexpr int cards_per_page = 8;
+    static constexpr int elements_per_card = 7;
+
+    explicit DealList(std::shared_ptr<detail::DealListModel> model);
+
+    // Template: kind 0 text, 1 picture (stretched into its rectangle), 2 skinned button with its text.
+    // Colours are 0x00BBGGRR values.
+    void add_template_element(int number, int kind, int left, int top, int width, int height, bool wraps,
+                              const std::optional<TextStyle>& style = std::nullopt,
+                              std::optional<std::uint32_t> colour = std::nullopt);
+    // 255 x 323 until set; cells lie 5 pixels apart both ways.
+    void set_cell_size(int width, int height);
+    int cell_width() const;
+    int cell_height() const;
+
+    // Empties the list (current page 0); the next append is card 1. Returns the new generation.
+    Generation delete_all();
+    Generation generation() const;
+
+    // Appends one empty card; its number, or -1 when `generation` is stale.
+    int append_card(Generation generation);
+
+    // no_redraw true stores without redrawing; false redraws the card. False when stale or no such card.
+    bool set_text(Generation generation, int card, int element, const Text& text, bool no_redraw = false);
+    // On a picture element the value is a bitmap handle of a PictureStore, looked up at once: the card
+    // keeps that picture while it holds the value. -1, or a handle that names no picture, shows none.
+    bool set_value(Generation generation, int card, int element, std::int64_t value, bool no_redraw = false);
+    // Sets the card's picture only while the card still belongs to `generation` and element 1 still
+    // holds `picture_address`: a late download never lands in a card that shows something else.
+    bool set_picture_if_current(Generation generation, int card, const Text& picture_address, std::int64_t bitmap);
+
+    Text text(int card, int element) const;
+    std::int64_t value(int card, int element) const;
+    // All seven texts of one card read under one lock (empty texts when no such card).
+    std::vector<Text> card_texts(int card) const;
+
+    int card_count() const;
+    int page_count() const;   // card count divided by 8, rounded up
+    int current_page() const; // from 1
+    void set_page(int page);  // acts only for 1 <= page <= page_count()
+
+private:
+    std::shared_ptr<detail::DealListModel> model_;
+};
+
+// The deal list control of a loaded window, or null. Any thread.
+std::shared_ptr<DealList> deal_list(const Text& window, const Text& name);
+
+} // namespace platform

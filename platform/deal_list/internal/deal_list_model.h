@@ -1,0 +1,123 @@
+#pragma once
+
+// Internal to platform: the locked state behind one deal list, shared by the DealList facade (any
+// thread) and the list's widget (GUI thread). Qt-free; pictures are held as opaque shared references.
+#include "platform/deal_list/deal_list.h"
+#include "platform/gui/text_style.h"
+#include "platform/text/text.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class QImage;
+
+namespace platform::detail {
+
+using PicturePtr = std::shared_ptr<const QImage>;
+
+struct TemplateElement
+{
+    int number = 0;
+    int kind = 0; // 0 text, 1 picture, 2 skinned button
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool wraps = false;
+    std::optional<TextStyle> style;
+    std::optional<std::uint32_t> colour; // 0x00BBGGRR
+};
+
+struct CardElement
+{
+    Text text;
+    std::int64_t value = 0;
+    PicturePtr picture; // resolved from the value when the element is a picture; null shows none
+};
+
+using Card = std::array<CardElement, DealList::elements_per_card>;
+
+// What the widget paints: the template, the cell size and the cards of the page on show.
+struct PageView
+{
+    std::vector<TemplateElement> elements;
+    int cell_width = 0;
+    int cell_height = 0;
+    int first_card = 0; // number of cards[0]
+    std::vector<Card> cards;
+};
+
+// Where a point of the list falls: a card and the element under it (0 when none); card 0 for none.
+struct HitResult
+{
+    int card = 0;
+    int element = 0;
+};
+
+// The deal list's state. Every member is safe from any thread. A write that changes what shows calls
+// the repaint notifier at most once until the GUI thread takes the repaint (repaint_taken); the
+// notifier must not block.
+class DealListModel
+{
+public:
+    static constexpr int cell_gap = 5;
+    static constexpr int columns = 4;
+    static constexpr int rows = 2;
+
+    DealListModel();
+
+    void add_template_element(const TemplateElement& element);
+    void set_cell_size(int width, int height);
+    int cell_width() const;
+    int cell_height() const;
+
+    DealList::Generation delete_all();
+    DealList::Generation generation() const;
+    int append_card(DealList::Generation generation);
+    bool set_text(DealList::Generation generation, int card, int element, const Text& text, bool no_redraw);
+    bool set_value(DealList::Generation generation, int card, int element, std::int64_t value, bool no_redraw);
+    bool set_picture_if_current(DealList::Generation generation, int card, const Text& picture_address,
+                                std::int64_t bitmap);
+
+    Text text(int card, int element) const;
+    std::int64_t value(int card, int element) const;
+    std::vector<Text> card_texts(int card) const;
+    int card_count() const;
+    int page_count() const;
+    int current_page() const;
+    void set_page(int page);
+
+    PageView page_view() const;
+    HitResult hit_test(int x, int y) const;
+
+    // The widget registers its notifier when it is made and clears it (empty function) before it goes.
+    void set_repaint_notifier(std::function<void()> notifier);
+    // Called on the GUI thread when a scheduled repaint runs, so the next write schedules another.
+    void repaint_taken();
+
+private:
+    // These two need mutex_ held. store_value answers whether the card is on the page shown.
+    bool has_card(int card) const;
+    bool store_value(int card, int element, std::int64_t value, PicturePtr picture);
+    void schedule_repaint();
+
+    mutable std::mutex mutex_;
+    std::vector<TemplateElement> elements_;
+    int cell_width_ = 255;
+    int cell_height_ = 323;
+    DealList::Generation generation_ = 1;
+    std::vector<Card> cards_;
+    int current_page_ = 0;
+
+    std::mutex notifier_mutex_;
+    std::function<void()> notifier_;
+    std::atomic<bool> repaint_pending_{false};
+};
+
+} // namespace platform::detail

@@ -1,0 +1,85 @@
+#include "platform/gui/internal/gui_thread.h"
+
+#include "platform/runtime/runtime.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <atomic>
+#include <mutex>
+#include <sys/eventfd.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+std::atomic<std::thread::id> gui_thread_id{};
+
+// Work handed to the GUI thread. Workers never call into Qt: they queue under our own lock and wake the
+// GUI thread through an eventfd that a socket notifier watches.
+std::mutex queue_mutex;
+std::vector<std::function<void()>> queued;
+bool wake_pending = false;
+std::atomic<int> wake_fd{-1};
+
+void run_queued()
+{
+    std::uint64_t count = 0;
+    while (read(wake_fd.load(), &count, sizeof count) > 0) {
+    }
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard lock(queue_mutex);
+        batch.swap(queued);
+        wake_pending = false;
+    }
+    for (const std::function<void()>& routine : batch)
+        routine();
+}
+
+} // namespace
+
+bool on_gui_thread()
+{
+    return std::this_thread::get_id() == gui_thread_id.load();
+}
+
+namespace detail {
+
+void set_gui_thread()
+{
+    gui_thread_id.store(std::this_thread::get_id());
+    if (wake_fd.load() >= 0)
+        return;
+    const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (fd < 0)
+        return;
+    // Parented to the application object, which lives for the whole process.
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, &run_queued);
+    wake_fd.store(fd);
+}
+
+void post_to_gui(std::function<void()> routine)
+{
+    const int fd = wake_fd.load();
+    if (fd < 0)
+        return;
+    bool wake = false;
+    {
+        std::lock_guard lock(queue_mutex);
+        queued.push_back(std::move(routine));
+        wake = !std::exchange(wake_pending, true);
+    }
+    if (wake) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(fd, &one, sizeof one);
+    }
+}
+
+} // namespace detail
+
+} // namespace platform

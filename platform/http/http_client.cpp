@@ -1,0 +1,432 @@
+#include "platform/http/http_client.h"
+
+#include "platform/system/threads.h"
+
+#include <curl/curl.h>
+
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <mutex>
+#include <string_view>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// Like a desktop platform's defaults: no connection waits longer, and a transfer that receives nothing
+// for this long is abandoned.
+constexpr long connect_timeout_seconds = 60;
+constexpr long stalled_transfer_seconds = 60;
+constexpr long max_redirects = 10;
+
+bool curl_ready()
+{
+    static std::once_flag once;
+    static bool ready = false;
+    std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    return ready;
+}
+
+bool valid_host(const Text& host)
+{
+    return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+               c == '_';
+    });
+}
+
+// The proxy entry that serves `scheme`: "scheme=server" first, else a bare "server"; empty for none.
+Text proxy_for(const Text& proxy_list, std::string_view scheme)
+{
+    Text any;
+    std::size_t start = 0;
+    while (start < proxy_list.size()) {
+        std::size_t end = proxy_list.find_first_of(" ;", start);
+        if (end == Text::npos)
+            end = proxy_list.size();
+        std::string_view entry(proxy_list.data() + start, end - start);
+        start = end + 1;
+        if (entry.empty())
+            continue;
+        std::size_t equals = entry.find('=');
+        if (equals == std::string_view::npos) {
+            if (any.empty())
+                any = Text(entry);
+        } else if (entry.substr(0, equals) == scheme) {
+            return Text(entry.substr(equals + 1));
+        }
+    }
+    return any;
+}
+
+void close_socket(int& socket)
+{
+    if (socket >= 0)
+        ::close(socket);
+    socket = -1;
+}
+
+// A TCP connection to host:port, or -1. Waits at most the connect time-out and gives up when workers
+// are asked to stop.
+int connect_socket(const Text& host, int port)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
+        return -1;
+    std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, &freeaddrinfo);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(connect_timeout_seconds);
+    for (addrinfo* address = addresses.get(); address; address = address->ai_next) {
+        int fd =
+            ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address->ai_protocol);
+        if (fd < 0)
+            continue;
+        bool connected = ::connect(fd, address->ai_addr, address->ai_addrlen) == 0;
+        if (!connected && errno == EINPROGRESS) {
+            pollfd waiting{fd, POLLOUT, 0};
+            while (!worker_stop_requested() && std::chrono::steady_clock::now() < deadline) {
+                int ready = ::poll(&waiting, 1, 100);
+                if (ready < 0 && errno != EINTR)
+                    break;
+                if (ready > 0) {
+                    int error = 0;
+                    socklen_t length = sizeof error;
+                    connected = getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+                    break;
+                }
+            }
+        }
+        if (connected)
+            return fd;
+        close_socket(fd);
+        if (worker_stop_requested())
+            break;
+    }
+    return -1;
+}
+
+// Bytes that may not stand raw in a request line are sent percent-encoded; "%" itself is left alone,
+// so an address that is already encoded stays as it is.
+Text encode_path(const Text& path)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    static constexpr std::string_view unsafe = "\"<>\\^`{|}";
+    Text encoded;
+    for (unsigned char c : path) {
+        if (c <= 0x20 || c >= 0x7F || unsafe.find(static_cast<char>(c)) != std::string_view::npos) {
+            encoded += '%';
+            encoded += digits[c >> 4];
+            encoded += digits[c & 0xF];
+        } else {
+            encoded += static_cast<char>(c);
+        }
+    }
+    return encoded;
+}
+
+struct EasyCleanup
+{
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+
+struct ListCleanup
+{
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+} // namespace
+
+struct HttpRequest::Transfer
+{
+    std::unique_ptr<CURL, EasyCleanup> handle;
+    std::unique_ptr<curl_slist, ListCleanup> header_lines;
+    Text agent;
+    Text proxy;
+    Text url;
+    Text verb;
+    Text version;
+    std::uint32_t flags = 0;
+
+    // The connection's open socket until curl asks for one; curl closes it from then on.
+    int connected_socket = -1;
+    int handed_over_socket = -1;
+
+    Bytes body;
+    std::size_t read_offset = 0;
+    Text header_block;
+    bool header_block_complete = false;
+    bool head_response_complete = false;
+
+    ~Transfer() { close_socket(connected_socket); }
+};
+
+namespace {
+
+using Transfer = HttpRequest::Transfer;
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    transfer.body.insert(transfer.body.end(), data, data + size * count);
+    return size * count;
+}
+
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    std::string_view line(data, size * count);
+    // Each response of the exchange (interim ones, redirects) starts a new block: the last one stays.
+    if (line.starts_with("HTTP/")) {
+        transfer.header_block.clear();
+        transfer.header_block_complete = false;
+    } else if (transfer.header_block_complete) {
+        return size * count; // trailers after a chunked body are not part of the block
+    }
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.remove_suffix(1);
+    transfer.header_block.append(line);
+    transfer.header_block += "\r\n";
+    if (!line.empty())
+        return size * count;
+
+    transfer.header_block_complete = true;
+    if (transfer.verb == "HEAD") {
+        long status = 0;
+        curl_easy_getinfo(transfer.handle.get(), CURLINFO_RESPONSE_CODE, &status);
+        // A HEAD response has no body even when it announces one: stop here instead of waiting for it.
+        if (status >= 200) {
+            transfer.head_response_complete = true;
+            return 0;
+        }
+    }
+    return size * count;
+}
+
+int on_progress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return worker_stop_requested() ? 1 : 0;
+}
+
+curl_socket_t on_open_socket(void* user, curlsocktype purpose, curl_sockaddr* address)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (purpose == CURLSOCKTYPE_IPCXN && transfer.connected_socket >= 0) {
+        transfer.handed_over_socket = std::exchange(transfer.connected_socket, -1);
+        return transfer.handed_over_socket;
+    }
+    int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    return fd < 0 ? CURL_SOCKET_BAD : fd;
+}
+
+int on_socket_options(void* user, curl_socket_t fd, curlsocktype)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (fd != transfer.handed_over_socket)
+        return CURL_SOCKOPT_OK;
+    // Forget the number: a later socket of this transfer may get it again.
+    transfer.handed_over_socket = -1;
+    return CURL_SOCKOPT_ALREADY_CONNECTED;
+}
+
+// Header lines for curl, followed by blank lines that keep curl from adding its own Accept, Expect and
+// Content-Type lines (a line of the caller with the same name still wins).
+std::unique_ptr<curl_slist, ListCleanup> header_list(const Text& headers)
+{
+    std::unique_ptr<curl_slist, ListCleanup> list;
+    auto append = [&list](const Text& line) {
+        curl_slist* longer = curl_slist_append(list.get(), line.c_str());
+        if (longer) {
+            (void)list.release();
+            list.reset(longer);
+        }
+    };
+    std::size_t start = 0;
+    while (start < headers.size()) {
+        std::size_t end = headers.find_first_of("\r\n", start);
+        if (end == Text::npos)
+            end = headers.size();
+        if (end > start)
+            append(headers.substr(start, end - start));
+        start = end + 1;
+    }
+    for (const char* blank : {"Accept:", "Expect:", "Content-Type:"})
+        append(blank);
+    return list;
+}
+
+const char* redirect_protocols(std::uint32_t flags)
+{
+    if (flags & http_flag::secure)
+        return "https";
+    return (flags & http_flag::ignore_redirect_to_https) ? "http,https" : "http";
+}
+
+} // namespace
+
+std::optional<HttpSession> HttpSession::open(const Text& agent, const Text& proxy)
+{
+    if (!curl_ready())
+        return std::nullopt;
+    return HttpSession(agent.substr(0, agent.find_first_of("\r\n")), proxy);
+}
+
+HttpSession::HttpSession(Text agent, Text proxy) : agent_(std::move(agent)), proxy_(std::move(proxy)) {}
+
+std::optional<HttpConnection> HttpSession::connect(const Text& host, int port) const
+{
+    if (!valid_host(host) || port < 0 || port > 65535)
+        return std::nullopt;
+    int socket = -1;
+    if (port != 0 && proxy_for(proxy_, "http").empty() && proxy_for(proxy_, "https").empty()) {
+        socket = connect_socket(host, port);
+        if (socket < 0)
+            return std::nullopt;
+    }
+    return HttpConnection(agent_, proxy_, host, port, socket);
+}
+
+HttpConnection::HttpConnection(Text agent, Text proxy, Text host, int port, int socket)
+    : agent_(std::move(agent)), proxy_(std::move(proxy)), host_(std::move(host)), port_(port), socket_(socket)
+{
+}
+
+HttpConnection::HttpConnection(HttpConnection&& other) noexcept
+    : agent_(std::move(other.agent_)), proxy_(std::move(other.proxy_)), host_(std::move(other.host_)),
+      port_(other.port_), socket_(std::exchange(other.socket_, -1))
+{
+}
+
+HttpConnection& HttpConnection::operator=(HttpConnection&& other) noexcept
+{
+    if (this != &other) {
+        close_socket(socket_);
+        agent_ = std::move(other.agent_);
+        proxy_ = std::move(other.proxy_);
+        host_ = std::move(other.host_);
+        port_ = other.port_;
+        socket_ = std::exchange(other.socket_, -1);
+    }
+    return *this;
+}
+
+HttpConnection::~HttpConnection()
+{
+    close_socket(socket_);
+}
+
+std::optional<HttpRequest> HttpConnection::open_request(const Text& verb, const Text& path, const Text& version,
+                                                        std::uint32_t flags)
+{
+    if ((verb != "GET" && verb != "POST" && verb != "HEAD") || !path.starts_with("/") ||
+        (version != "HTTP/1.1" && version != "HTTP/1.0"))
+        return std::nullopt;
+    auto transfer = std::make_unique<HttpRequest::Transfer>();
+    transfer->handle.reset(curl_easy_init());
+    if (!transfer->handle)
+        return std::nullopt;
+    const bool secure = (flags & http_flag::secure) != 0;
+    const int port = port_ != 0 ? port_ : (secure ? 443 : 80);
+    transfer->url = Text(secure ? "https://" : "http://") + host_ + ":" + std::to_string(port) + encode_path(path);
+    transfer->agent = agent_;
+    transfer->proxy = proxy_for(proxy_, secure ? "https" : "http");
+    transfer->verb = verb;
+    transfer->version = version;
+    transfer->flags = flags;
+    transfer->connected_socket = std::exchange(socket_, -1);
+    return HttpRequest(std::move(transfer));
+}
+
+HttpRequest::HttpRequest(std::unique_ptr<Transfer> transfer) : transfer_(std::move(transfer)) {}
+HttpRequest::HttpRequest(HttpRequest&&) noexcept = default;
+HttpRequest& HttpRequest::operator=(HttpRequest&&) noexcept = default;
+HttpRequest::~HttpRequest() = default;
+
+bool HttpRequest::send(const Text& headers, const Bytes& body)
+{
+    Transfer& transfer = *transfer_;
+    CURL* curl = transfer.handle.get();
+    transfer.header_lines = header_list(headers);
+
+    curl_easy_setopt(curl, CURLOPT_URL, transfer.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, redirect_protocols(transfer.flags));
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, (transfer.flags & http_flag::no_auto_redirect) ? 0L : 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, max_redirects);
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION,
+                     transfer.version == "HTTP/1.0" ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, transfer.agent.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, transfer.header_lines.get());
+    if (!(transfer.flags & http_flag::no_cookies))
+        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, ""); // cookies kept in memory for this request only
+    if (transfer.proxy.empty()) {
+        curl_easy_setopt(curl, CURLOPT_NOPROXY, "*"); // a proxy of the environment never diverts a request
+    } else {
+        curl_easy_setopt(curl, CURLOPT_PROXY, transfer.proxy.c_str());
+        curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
+        curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    }
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, connect_timeout_seconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stalled_transfer_seconds);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, on_open_socket);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, on_socket_options);
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, &transfer);
+
+    if (transfer.verb == "GET") {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    } else {
+        static const char no_bytes = 0;
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS,
+                         body.empty() ? &no_bytes : reinterpret_cast<const char*>(body.data()));
+        if (transfer.verb == "HEAD")
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "HEAD");
+    }
+
+    const CURLcode result = curl_easy_perform(curl);
+    return result == CURLE_OK || transfer.head_response_complete;
+}
+
+std::size_t HttpRequest::read(std::span<std::uint8_t> buffer)
+{
+    Transfer& transfer = *transfer_;
+    const std::size_t count = std::min(buffer.size(), transfer.body.size() - transfer.read_offset);
+    std::copy_n(transfer.body.begin() + static_cast<std::ptrdiff_t>(transfer.read_offset), count, buffer.begin());
+    transfer.read_offset += count;
+    return count;
+}
+
+bool HttpRequest::query_raw_headers(Text& buffer) const
+{
+    const Transfer& transfer = *transfer_;
+    if (!transfer.header_block_complete)
+        return false;
+    // The block is handed over as a zero-ended text: a zero byte inside it ends it.
+    Text block = transfer.header_block.substr(0, transfer.header_block.find('\0'));
+    if (block.size() + 1 > buffer.size())
+        return false;
+    buffer = std::move(block);
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "platform/text/text.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+// The HTTP layer: session, connection and request handles in the shape the request routine uses them.
+// Only http and https are ever spoken, for the first request and for every redirect; every transfer
+// has time-outs and stops when workers are asked to stop.
+namespace platform {
+
+// Request flags, passed when a request is opened.
+namespace http_flag {
+// Always fetch fresh. No cache is ever kept, so every request goes to the server.
+inline constexpr std::uint32_t reload = 0x80000000;
+// Keep the body as a file. The body is always kept whole in memory, so this asks for nothing more.
+inline constexpr std::uint32_t need_file = 0x10;
+// No cookie handling. Without it, cookies that responses set live within the one request, across its
+// redirects, and are then forgotten.
+inline constexpr std::uint32_t no_cookies = 0x80000;
+// Redirects are not followed: the redirect response itself is the response.
+inline constexpr std::uint32_t no_auto_redirect = 0x200000;
+// Speak https, with certificate and host-name verification. Its redirects stay on https.
+inline constexpr std::uint32_t secure = 0x800000;
+// A plain http request may be redirected to https; without it, its redirects stay on http.
+inline constexpr std::uint32_t ignore_redirect_to_https = 0x4000;
+} // namespace http_flag
+
+// Size of the buffer the request routine reads the body into.
+inline constexpr std::size_t http_read_buffer_size = 1024;
+// Size of the buffer the request routine queries the raw response headers into.
+inline constexpr std::size_t http_header_buffer_size = 5000;
+
+class HttpConnection;
+class HttpRequest;
+
+// A session: the agent and the proxy that its connections' requests use. Holds no network resource.
+// `proxy` is a list of entries separated by blanks or ";": "scheme=host:port" serves that scheme
+// ("http" or "https"), a bare "host:port" serves both; empty means direct. Any thread, one user at a time.
+class HttpSession
+{
+public:
+    // Fails only when the transfer library cannot be started. A line break ends the agent.
+    static std::optional<HttpSession> open(const Text& agent, const Text& proxy = {});
+
+    // Connects to host and port. A direct connection is opened here, so an unreachable host or a
+    // closed port fails now; through a proxy, or with port 0 (the scheme's default port, known only
+    // when the request is opened), the connection is made when the request is sent. Fails at once for
+    // an empty host, a host with bytes other than letters, digits, "-", "." and "_", or a port outside
+    // 0..65535.
+    std::optional<HttpConnection> connect(const Text& host, int port) const;
+
+private:
+    HttpSession(Text agent, Text proxy);
+
+    Text agent_;
+    Text proxy_;
+};
+
+// A connection to one host and port. Owns the socket it opened until a request takes it over.
+// Move-only; one user at a time.
+class HttpConnection
+{
+public:
+    HttpConnection(HttpConnection&&) noexcept;
+    HttpConnection& operator=(HttpConnection&&) noexcept;
+    ~HttpConnection();
+
+    // Opens a request: verb "GET", "POST" or "HEAD"; a path beginning with "/" (query included);
+    // version "HTTP/1.1" or "HTTP/1.0"; `flags` from http_flag. Fails for anything else, or when the
+    // transfer library has no handle to give. The first request takes over the open socket.
+    std::optional<HttpRequest> open_request(const Text& verb, const Text& path, const Text& version,
+                                            std::uint32_t flags);
+
+private:
+    friend class HttpSession;
+    HttpConnection(Text agent, Text proxy, Text host, int port, int socket);
+
+    Text agent_;
+    Text proxy_;
+    Text host_;
+    int port_ = 0;
+    int socket_ = -1;
+};
+
+// One request and its response. send() performs the whole exchange (redirects included) and keeps the
+// body in memory; read() hands it out; query_raw_headers() gives the final response's header block.
+// Closing is destroying. Move-only; one user at a time.
+class HttpRequest
+{
+public:
+    HttpRequest(HttpRequest&&) noexcept;
+    HttpRequest& operator=(HttpRequest&&) noexcept;
+    ~HttpRequest();
+
+    // `headers`: request header lines separated by CR LF (any line break ends a line; empty lines are
+    // dropped). They are sent as given, after Host and the agent; the layer adds no Accept or Expect
+    // line of its own. A GET sends no body; POST and HEAD send `body` with its length. A HEAD request
+    // ends with the first final response, so its redirects are not followed. Returns true when a whole
+    // response arrived; what arrived before a failure (a server closing mid-body, a time-out, a stop
+    // request) is still kept for read() and query_raw_headers().
+    bool send(const Text& headers, const Bytes& body);
+
+    // Copies the next bytes of the body into `buffer`; 0 at the end of the body (or before send()).
+    std::size_t read(std::span<std::uint8_t> buffer);
+
+    // The raw header block of the final response: its status line and header lines, each ended by
+    // CR LF, and the CR LF of the empty line that ends the block, as on the wire. When the block and an
+    // end mark fit in buffer.size() bytes, `buffer` becomes the block and the result is true; otherwise
+    // (no response, or too large a block) `buffer` is left as it is and the result is false.
+    bool query_raw_headers(Text& buffer) const;
+
+    // The exchange's state; opaque outside the layer.
+    struct Transfer;
+
+private:
+    friend class HttpConnection;
+    explicit HttpRequest(std::unique_ptr<Transfer> transfer);
+
+    std::unique_ptr<Transfer> transfer_;
+};
+
+} // namespace platform

@@ -1,0 +1,75 @@
+#include "platform/http/http_read_file.h"
+
+#include "platform/http/http_client.h"
+
+#include <curl/curl.h>
+
+#include <array>
+#include <charconv>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+constexpr char read_file_agent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+
+struct UrlCleanup
+{
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+struct CurlText
+{
+    void operator()(char* text) const { curl_free(text); }
+};
+
+// One part of a parsed URL; empty when it has none.
+Text url_part(CURLU* url, CURLUPart part, unsigned flags = 0)
+{
+    char* value = nullptr;
+    if (curl_url_get(url, part, &value, flags) != CURLUE_OK)
+        return {};
+    std::unique_ptr<char, CurlText> owned(value);
+    return Text(owned.get());
+}
+
+} // namespace
+
+Bytes http_read_file(const Text& url)
+{
+    // The session opens first: it also makes sure the transfer library is started.
+    auto session = HttpSession::open(read_file_agent);
+    if (!session)
+        return {};
+    std::unique_ptr<CURLU, UrlCleanup> parsed(curl_url());
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+        return {};
+    const Text scheme = url_part(parsed.get(), CURLUPART_SCHEME);
+    if (scheme != "http" && scheme != "https")
+        return {};
+    const Text port = url_part(parsed.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    const Text query = url_part(parsed.get(), CURLUPART_QUERY);
+    Text path = url_part(parsed.get(), CURLUPART_PATH);
+    if (!query.empty())
+        path += "?" + query;
+
+    int port_number = 0;
+    if (std::from_chars(port.data(), port.data() + port.size(), port_number).ec != std::errc())
+        return {};
+    auto connection = session->connect(url_part(parsed.get(), CURLUPART_HOST), port_number);
+    if (!connection)
+        return {};
+    const std::uint32_t flags =
+        http_flag::reload | (scheme == "https" ? http_flag::secure : http_flag::ignore_redirect_to_https);
+    auto request = connection->open_request("GET", path, "HTTP/1.0", flags);
+    if (!request || !request->send({}, {}))
+        return {};
+    Bytes body;
+    std::array<std::uint8_t, http_read_buffer_size> buffer;
+    while (std::size_t count = request->read(buffer))
+        body.insert(body.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(count));
+    return body;
+}
+
+} // namespace platform

@@ -1,0 +1,125 @@
+#pragma once
+
+// Internal to platform, Qt side only: the kit's controls. Each paints from its control's state and hands
+// its events to the layout's handlers through run_handler.
+#include "platform/gui/internal/control_state.h"
+#include "platform/gui/layout.h"
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+namespace platform::detail {
+
+// Makes the widget of one control of the kinds that have one (not timers, not the deal list), binds
+// its state and its events. The window skin fills its parent.
+QWidget* create_kit_control(const ControlLayout& layout, std::shared_ptr<ControlState> state, QWidget* parent);
+
+// Frames of an animated picture strip, advanced by a timer while the animation has more than one frame.
+class Animator
+{
+public:
+    Animator(QWidget* owner, const Text& picture, const Animation& animation);
+    // Draws the frame on show stretched into the target; false when the picture is missing.
+    bool paint(QPainter& painter, const QRectF& target) const;
+
+private:
+    QImage strip_;
+    int frame_count_ = 1;
+    int frame_ = 0;
+    QTimer timer_;
+};
+
+class KitWindowSkin : public QWidget
+{
+public:
+    KitWindowSkin(const ControlLayout& layout, std::shared_ptr<ControlState> state, QWidget* parent);
+
+    static constexpr int title_height = 38;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::shared_ptr<ControlState> state_;
+    Animator background_;
+    QPoint drag_offset_;
+    bool dragging_ = false;
+};
+
+// The super button (a large skinned button with glow states) and the small button share one painter:
+// a strip of three faces (normal, hover, pressed) stretched into the control, caption centred.
+class KitButton : public QAbstractButton
+{
+public:
+    KitButton(const ControlLayout& layout, std::shared_ptr<ControlState> state, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void paint_fallback(QPainter& painter, int face) const;
+
+    std::shared_ptr<ControlState> state_;
+    bool super_;
+    QImage strip_;
+};
+
+class KitLabel : public QWidget
+{
+public:
+    KitLabel(const ControlLayout& layout, std::shared_ptr<ControlState> state, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    std::shared_ptr<ControlState> state_;
+    std::function<void()> left_pressed_;
+};
+
+class KitEditBox : public QLineEdit
+{
+public:
+    KitEditBox(const ControlLayout& layout, std::shared_ptr<ControlState> state, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    std::shared_ptr<ControlState> state_;
+    std::function<void()> left_pressed_;
+    QImage frame_;
+};
+
+class KitPictureBox : public QWidget
+{
+public:
+    KitPictureBox(const ControlLayout& layout, std::shared_ptr<ControlState> state, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    std::shared_ptr<ControlState> state_;
+    ControlEvents events_;
+    Animator picture_;
+};
+
+} // namespace platform::detail

@@ -1,0 +1,117 @@
+#include "platform/runtime/control.h"
+
+#include "platform/gui/internal/control_state.h"
+#include "platform/runtime/internal/window_registry.h"
+
+namespace platform {
+
+using detail::ControlValues;
+
+Control::Control(std::shared_ptr<detail::ControlState> state) : state_(std::move(state)) {}
+
+namespace {
+
+ControlValues read(const std::shared_ptr<detail::ControlState>& state)
+{
+    return state ? state->values() : ControlValues{0, 0, 0, 0, {}, 0, 0, std::nullopt};
+}
+
+void write(const std::shared_ptr<detail::ControlState>& state, const std::function<void(ControlValues&)>& change)
+{
+    if (state)
+        state->change(change);
+}
+
+} // namespace
+
+int Control::left() const
+{
+    return read(state_).left;
+}
+
+int Control::top() const
+{
+    return read(state_).top;
+}
+
+int Control::width() const
+{
+    return read(state_).width;
+}
+
+int Control::height() const
+{
+    return read(state_).height;
+}
+
+void Control::set_left(int value)
+{
+    write(state_, [value](ControlValues& values) { values.left = value; });
+}
+
+void Control::set_top(int value)
+{
+    write(state_, [value](ControlValues& values) { values.top = value; });
+}
+
+void Control::set_width(int value)
+{
+    write(state_, [value](ControlValues& values) { values.width = value; });
+}
+
+void Control::set_height(int value)
+{
+    write(state_, [value](ControlValues& values) { values.height = value; });
+}
+
+Text Control::caption() const
+{
+    return read(state_).caption;
+}
+
+void Control::set_caption(const Text& text)
+{
+    write(state_, [&text](ControlValues& values) { values.caption = text; });
+}
+
+int Control::timer_period() const
+{
+    return read(state_).timer_period;
+}
+
+void Control::set_timer_period(int ms)
+{
+    write(state_, [ms](ControlValues& values) { values.timer_period = std::max(0, ms); });
+}
+
+int Control::opacity() const
+{
+    return read(state_).opacity;
+}
+
+void Control::set_opacity(int value)
+{
+    write(state_, [value](ControlValues& values) { values.opacity = std::clamp(value, 0, 255); });
+}
+
+std::optional<TextStyle> Control::font() const
+{
+    return read(state_).font;
+}
+
+void Control::set_font(const TextStyle& style)
+{
+    write(state_, [&style](ControlValues& values) { values.font = style; });
+}
+
+WindowHandle Control::handle() const
+{
+    return state_ && state_->attached() ? state_->handle() : 0;
+}
+
+Control control(const Text& window, const Text& name)
+{
+    return Control(detail::find_state(window, name));
+}
+
+} // namespace platform

@@ -1,0 +1,118 @@
+#include "platform/runtime/desktop.h"
+
+#include "platform/gui/internal/gui_thread.h"
+#include "platform/runtime/internal/window_registry.h"
+#include "platform/testing/testing.h"
+#include "platform/text/internal/gbk.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QScreen>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+int tray_kind(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        return 1;
+    case QSystemTrayIcon::DoubleClick:
+        return 2;
+    case QSystemTrayIcon::Context:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+DisplayMode current_display_mode()
+{
+    if (const auto mode = detail::display_mode_override())
+        return *mode;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const QSize size = screen->geometry().size() * screen->devicePixelRatio();
+    return DisplayMode{static_cast<std::uint16_t>(screen->depth()), static_cast<std::uint16_t>(size.width()),
+                       static_cast<std::uint16_t>(size.height()), static_cast<std::uint16_t>(screen->refreshRate())};
+}
+
+void show_window_async(WindowHandle window, int command)
+{
+    detail::post_to_gui([window, command] {
+        const auto record = detail::find_window_by_handle(window);
+        if (!record || !record->widget)
+            return;
+        if (command == show_command_hide) {
+            record->widget->hide();
+        } else if (command == show_command_normal) {
+            record->widget->showNormal();
+            record->widget->raise();
+            record->widget->activateWindow();
+        }
+    });
+}
+
+bool set_tray_icon(const Text& window, const Bytes& icon_file, const Text& tip)
+{
+    const auto record = detail::find_window(window);
+    if (!record || !record->widget)
+        return false;
+    if (!record->tray) {
+        record->tray = new QSystemTrayIcon(record->widget);
+        const auto layout_tray_event = record->layout.tray_event;
+        QObject::connect(record->tray, &QSystemTrayIcon::activated,
+                         [layout_tray_event](QSystemTrayIcon::ActivationReason reason) {
+                             const int kind = tray_kind(reason);
+                             if (kind != 0 && layout_tray_event)
+                                 detail::run_handler([&] { layout_tray_event(kind); });
+                         });
+    }
+    QPixmap picture;
+    picture.loadFromData(icon_file.data(), static_cast<uint>(icon_file.size()));
+    record->tray->setIcon(picture.isNull() ? QGuiApplication::windowIcon() : QIcon(picture));
+    record->tray->setToolTip(from_gbk(tip));
+    // Shown even without a tray host: it docks once one appears.
+    record->tray->show();
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+int current_process_id()
+{
+    return static_cast<int>(getpid());
+}
+
+bool terminate_process(int process_id)
+{
+    if (process_id == current_process_id()) {
+        std::fflush(nullptr);
+        _exit(0);
+    }
+    // Ids of 0 and below name process groups, never one process.
+    if (process_id <= 0)
+        return false;
+    return kill(process_id, SIGKILL) == 0;
+}
+
+Bytes read_asset(const Text& name)
+{
+    if (name.empty() || name.find('/') != Text::npos)
+        return {};
+    QFile file(QStringLiteral(":/assets/") + QString::fromStdString(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+} // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/runtime/runtime.h"
+#include "platform/text/text.h"
+
+#include <cstdint>
+
+// The desktop around the program: screens, showing and hiding, the notification area, processes,
+// the program's own assets.
+namespace platform {
+
+struct DisplayMode
+{
+    std::uint16_t bits_per_pixel = 0;
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+    std::uint16_t frequency = 0;
+};
+
+// The primary screen's current mode; all zero when it cannot be read.
+DisplayMode current_display_mode();
+
+inline constexpr int show_command_hide = 0;
+inline constexpr int show_command_normal = 1;
+
+// Queues showing or hiding a window and returns without waiting. Any thread.
+void show_window_async(WindowHandle window, int command);
+
+// Adds the window's notification icon on the first call and replaces icon and tip on later ones.
+// Its events reach the window layout's tray_event. False when the desktop has no notification area.
+bool set_tray_icon(const Text& window, const Bytes& icon_file, const Text& tip);
+
+int current_process_id();
+// Ends the process with exit code 0 at once (no exit routine) when the id is this process's own.
+bool terminate_process(int process_id);
+
+// Starts the desktop's opener with the link as its one argument (no shell) and does not wait for the
+// browser. False when the opener could not be started.
+bool open_with_desktop(const Text& link);
+
+// The bytes of one of the program's own assets (assets/), empty when there is none of that name.
+Bytes read_asset(const Text& name);
+
+} // namespace platform

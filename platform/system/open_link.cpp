@@ -1,0 +1,36 @@
+#include "platform/runtime/desktop.h"
+
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <system_error>
+#include <thread>
+
+extern char** environ;
+
+namespace platform {
+
+bool open_with_desktop(const Text& link)
+{
+    // The link is one argv entry of the opener, so no shell ever reads it.
+    char program[] = "xdg-open";
+    Text argument = link;
+    char* argv[] = {program, argument.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0)
+        return false;
+    // Reap the opener in the background: the caller never waits for the browser.
+    try {
+        std::thread([child] {
+            while (waitpid(child, nullptr, 0) == -1 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        // Without a thread the child stays a zombie until exit; the link was still handed over.
+    }
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,243 @@
+#include "platform/testing/testing.h"
+
+#include "platform/runtime/internal/window_registry.h"
+#include "platform/text/internal/gbk.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEnterEvent>
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+std::mutex hooks_mutex;
+std::function<testing::DialogResponse(const testing::DialogSeen&)> dialog_observer;
+std::optional<DisplayMode> display_mode;
+
+void send_mouse(QWidget* widget, QEvent::Type type, QPointF where, Qt::MouseButton button)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+    QMouseEvent event(type, where, widget->mapToGlobal(where), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// The deepest child under the point, as a real press would reach it.
+QWidget* target_at(QWidget* widget, QPoint& where)
+{
+    if (QWidget* child = widget->childAt(where)) {
+        where = child->mapFrom(widget, where);
+        return child;
+    }
+    return widget;
+}
+
+} // namespace
+
+namespace detail {
+
+testing::DialogResponse observe_dialog(const testing::DialogSeen& seen)
+{
+    std::function<testing::DialogResponse(const testing::DialogSeen&)> observer;
+    {
+        std::lock_guard lock(hooks_mutex);
+        observer = dialog_observer;
+    }
+    return observer ? observer(seen) : testing::DialogResponse::let_run;
+}
+
+std::optional<DisplayMode> display_mode_override()
+{
+    std::lock_guard lock(hooks_mutex);
+    return display_mode;
+}
+
+} // namespace detail
+
+namespace testing {
+
+bool click(const Text& window, const Text& control)
+{
+    QWidget* widget = detail::find_widget(window, control);
+    if (!widget)
+        return false;
+    const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
+    send_mouse(widget, QEvent::MouseButtonPress, centre, Qt::LeftButton);
+    // The press may have destroyed the window: look again before releasing.
+    widget = detail::find_widget(window, control);
+    if (widget)
+        send_mouse(widget, QEvent::MouseButtonRelease, centre, Qt::LeftButton);
+    return true;
+}
+
+bool left_press(const Text& window, const Text& control, int x, int y)
+{
+    QWidget* widget = detail::find_widget(window, control);
+    if (!widget)
+        return false;
+    QPoint where(x, y);
+    QPointer<QWidget> target = target_at(widget, where);
+    send_mouse(target, QEvent::MouseButtonPress, where, Qt::LeftButton);
+    if (target)
+        send_mouse(target, QEvent::MouseButtonRelease, where, Qt::LeftButton);
+    return true;
+}
+
+bool pointer_enter(const Text& window, const Text& control, int x, int y)
+{
+    QWidget* widget = detail::find_widget(window, control);
+    if (!widget)
+        return false;
+    const QPointF where(x, y);
+    QEnterEvent event(where, where, widget->mapToGlobal(where));
+    QApplication::sendEvent(widget, &event);
+    return true;
+}
+
+bool pointer_leave(const Text& window, const Text& control)
+{
+    QWidget* widget = detail::find_widget(window, control);
+    if (!widget)
+        return false;
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(widget, &event);
+    return true;
+}
+
+bool pointer_move(const Text& window, const Text& control, int x, int y)
+{
+    QWidget* widget = detail::find_widget(window, control);
+    if (!widget)
+        return false;
+    send_mouse(widget, QEvent::MouseMove, QPointF(x, y), Qt::NoButton);
+    return true;
+}
+
+void run_events_for(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool wait_until(const std::function<bool()>& condition, int timeout_ms)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.elapsed() >= timeout_ms)
+            return condition();
+        run_events_for(2);
+    }
+    return true;
+}
+
+namespace {
+
+QImage grab_of(const Text& window, const Text& control)
+{
+    QWidget* widget = detail::find_widget(window, control);
+    return widget ? widget->grab().toImage() : QImage();
+}
+
+} // namespace
+
+std::uint32_t pixel(const Text& window, const Text& control, int x, int y)
+{
+    const QImage image = grab_of(window, control);
+    return image.valid(x, y) ? image.pixel(x, y) : 0;
+}
+
+int pixels_other_than(const Text& window, const Text& control, std::uint32_t argb)
+{
+    const QImage image = grab_of(window, control).convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) != argb ? 1 : 0;
+    }
+    return count;
+}
+
+int program_window_count()
+{
+    return detail::window_count();
+}
+
+bool window_visible(const Text& window)
+{
+    const QWidget* widget = detail::find_widget(window, {});
+    return widget && widget->isVisible();
+}
+
+Text window_title(const Text& window)
+{
+    const QWidget* widget = detail::find_widget(window, {});
+    return widget ? to_gbk(widget->windowTitle()) : Text();
+}
+
+bool control_visible(const Text& window, const Text& control)
+{
+    const QWidget* widget = detail::find_widget(window, control);
+    return widget && widget->isVisibleTo(widget->window());
+}
+
+std::optional<ControlKind> control_kind(const Text& window, const Text& control)
+{
+    const auto record = detail::find_window(window);
+    if (!record)
+        return std::nullopt;
+    for (const ControlLayout& layout : record->layout.controls) {
+        if (layout.name == control)
+            return layout.kind;
+    }
+    return std::nullopt;
+}
+
+std::optional<Geometry> widget_geometry(const Text& window, const Text& control)
+{
+    const QWidget* widget = detail::find_widget(window, control);
+    if (!widget)
+        return std::nullopt;
+    return Geometry{widget->x(), widget->y(), widget->width(), widget->height()};
+}
+
+void set_dialog_observer(std::function<DialogResponse(const DialogSeen&)> observer)
+{
+    std::lock_guard lock(hooks_mutex);
+    dialog_observer = std::move(observer);
+}
+
+void override_display_mode(std::optional<DisplayMode> mode)
+{
+    std::lock_guard lock(hooks_mutex);
+    display_mode = mode;
+}
+
+bool tray_icon_present(const Text& window)
+{
+    const auto record = detail::find_window(window);
+    return record && record->tray && record->tray->isVisible();
+}
+
+bool simulate_tray_event(const Text& window, int kind)
+{
+    const auto record = detail::find_window(window);
+    if (!record || !record->tray)
+        return false;
+    static constexpr QSystemTrayIcon::ActivationReason reasons[] = {
+        QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick, QSystemTrayIcon::Context};
+    if (kind < 1 || kind > 3)
+        return false;
+    emit record->tray->activated(reasons[kind - 1]);
+    return true;
+}
+
+} // namespace testing
+
+} // namespace platform
