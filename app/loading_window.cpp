@@ -2,11 +2,11 @@
 
 #include "app/compact_layout.h"
 #include "app/layout_builders.h"
-#include "app/tray.h"
 #include "catalogue/main_window_names.h"
 #include "catalogue/program_state.h"
 #include "net/text_between.h"
 #include "platform/runtime/control.h"
+#include "platform/runtime/desktop.h"
 #include "platform/runtime/runtime.h"
 
 namespace quvanto {
@@ -58,14 +58,9 @@ platform::WindowLayout loading_window_layout()
 
 void on_loading_window_created()
 {
-    int bits_per_pixel = 0;
-    int width = 0;
-    int height = 0;
-    int frequency = 0;
-    query_display_mode(bits_per_pixel, width, height, frequency);
-    if (width <= compact_screen_width) {
+    if (platform::query_display_mode().width <= compact_screen_width) {
         if (const auto state = program_state())
-            state->compact_layout = 1;
+            state->compact_layout = true;
         apply_compact_layout();
     }
     loading_control(poll_timer).set_timer_period(poll_period_ms);
@@ -83,33 +78,14 @@ void update_loading_window()
     }
     if (percent.caption() == "100%") {
         loading_control(poll_timer).set_timer_period(0);
-        show_window_async(platform::window_handle(names::main_window), platform::show_command_normal);
+        platform::show_window_async(platform::window_handle(names::main_window), platform::ShowCommand::normal);
         platform::destroy_window(names::loading_window);
     }
 }
 
 void on_loading_close_clicked()
 {
-    terminate_process(current_process_id());
-}
-
-void query_display_mode(int& bits_per_pixel, int& width, int& height, int& frequency)
-{
-    const platform::DisplayMode mode = platform::current_display_mode();
-    bits_per_pixel = mode.bits_per_pixel;
-    width = mode.width;
-    height = mode.height;
-    frequency = mode.frequency;
-}
-
-int current_process_id()
-{
-    return platform::current_process_id();
-}
-
-bool terminate_process(int process_id)
-{
-    return platform::terminate_process(process_id);
+    platform::terminate_process(platform::current_process_id());
 }
 
 } // namespace quvanto

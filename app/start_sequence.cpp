@@ -14,7 +14,7 @@ namespace quvanto {
 void on_main_window_created()
 {
     const auto state = program_state();
-    state->first_load = 1;
+    state->first_load = true;
     if (check_version_and_notice() == VersionCheckOutcome::program_ended)
         return;
     report_start_to_hit_counter();

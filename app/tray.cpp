@@ -5,25 +5,16 @@
 
 namespace quvanto {
 
-namespace {
-constexpr int left_button_released = 1;
-}
-
 void on_minimise_clicked()
 {
-    show_window_async(platform::window_handle(names::main_window), platform::show_command_hide);
+    platform::show_window_async(platform::window_handle(names::main_window), platform::ShowCommand::hide);
     platform::set_tray_icon(names::main_window, platform::read_asset("quvanto.ico"), "Quvanto");
 }
 
-void on_tray_event(int kind)
+void on_tray_event(platform::TrayEvent event)
 {
-    if (kind == left_button_released)
-        show_window_async(platform::window_handle(names::main_window), platform::show_command_normal);
-}
-
-void show_window_async(platform::WindowHandle window, int show_command)
-{
-    platform::show_window_async(window, show_command);
+    if (event == platform::TrayEvent::left_button_released)
+        platform::show_window_async(platform::window_handle(names::main_window), platform::ShowCommand::normal);
 }
 
 } // namespace quvanto

@@ -40,7 +40,7 @@ struct FontChoice
 struct TemplateElement
 {
     int number;
-    int kind; // 0 text, 1 picture, 2 skinned button
+    platform::ElementKind kind;
     Place normal;
     Place compact;
     bool wraps;
@@ -51,14 +51,16 @@ struct TemplateElement
 constexpr std::uint32_t blue = 0xFF0000;
 constexpr std::uint32_t red = 0x0000FF;
 
+using enum platform::ElementKind;
+
 const TemplateElement card_template[] = {
-    {1, 1, {5, 5, 240, 240}, {5, 5, 180, 180}, false, std::nullopt, std::nullopt},
-    {2, 0, {5, 257, 247, 39}, {5, 185, 180, 50}, true, std::nullopt, blue},
-    {3, 0, {5, 285, 105, 100}, {5, 220, 105, 100}, false, FontChoice{"随意", 32, 3}, red},
-    {4, 2, {0, 0, 1, 1}, {0, 0, 1, 1}, false, FontChoice{"点我进店铺", 13, 2}, std::nullopt},
-    {5, 2, {0, 0, 1, 1}, {0, 0, 1, 1}, false, FontChoice{"点我领优惠券哦", 13, 2}, std::nullopt},
-    {6, 0, {1, 1, 1, 1}, {1, 1, 1, 1}, true, std::nullopt, blue},
-    {7, 0, {155, 207, 135, 20}, {155, 207, 135, 20}, false, std::nullopt, red},
+    {1, picture, {5, 5, 240, 240}, {5, 5, 180, 180}, false, std::nullopt, std::nullopt},
+    {2, text, {5, 257, 247, 39}, {5, 185, 180, 50}, true, std::nullopt, blue},
+    {3, text, {5, 285, 105, 100}, {5, 220, 105, 100}, false, FontChoice{"随意", 32, 3}, red},
+    {4, skinned_button, {0, 0, 1, 1}, {0, 0, 1, 1}, false, FontChoice{"点我进店铺", 13, 2}, std::nullopt},
+    {5, skinned_button, {0, 0, 1, 1}, {0, 0, 1, 1}, false, FontChoice{"点我领优惠券哦", 13, 2}, std::nullopt},
+    {6, text, {1, 1, 1, 1}, {1, 1, 1, 1}, true, std::nullopt, blue},
+    {7, text, {155, 207, 135, 20}, {155, 207, 135, 20}, false, std::nullopt, red},
 };
 
 void define_card_template(platform::DealList& deal_list, bool compact)
@@ -115,10 +117,10 @@ void show_home_page()
     const auto deal_list = main_deal_list();
     if (!deal_list)
         return;
-    if (state->first_load == 1) {
+    if (state->first_load) {
         state->picture_store.destroy_pictures();
         state->picture_store.create();
-        define_card_template(*deal_list, state->compact_layout == 1);
+        define_card_template(*deal_list, state->compact_layout);
     }
     // Emptied in click order, so that the last click's fill is the one that stays.
     const auto generation = deal_list->delete_all();
@@ -145,7 +147,7 @@ void fill_home_list(platform::DealList::Generation generation)
             write_deal_card(*deal_list, generation, card, cut_deal_record((*list)[card - 1]), home_shop_prefix);
         if (!written) {
             // A newer fill has the list now. The template is in place: a later home show must not add it again.
-            state->first_load = 0;
+            state->first_load = false;
             return;
         }
         progress.set_caption(load_progress_text(round_progress(static_cast<double>(card) / last * 100)));
@@ -153,7 +155,7 @@ void fill_home_list(platform::DealList::Generation generation)
     platform::refresh_window(platform::window_handle(names::main_window, names::deal_list));
     read_page_state(*state, *deal_list);
     write_page_label(*state);
-    state->first_load = 0;
+    state->first_load = false;
     platform::control(names::main_window, names::notice_timer).set_timer_period(10);
     platform::control(names::main_window, names::notice_label).set_caption("数据更新时间：" + state->data_time.get());
     platform::refresh_window(platform::window_handle(names::main_window, names::window_skin));

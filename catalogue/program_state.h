@@ -34,8 +34,8 @@ struct ProgramState
     RecordListSlot home_records;
     std::atomic<int> record_count{0};
     SharedText data_time;
-    std::atomic<int> first_load{0};
-    std::atomic<int> compact_layout{0};
+    std::atomic<bool> first_load{false};
+    std::atomic<bool> compact_layout{false};
     std::atomic<int> page_count{0};
     std::atomic<int> current_page{0};
     platform::PictureStore picture_store;

@@ -17,6 +17,32 @@ using platform::find_text;
 constexpr char default_agent[] = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
 constexpr char crlf[] = "\r\n";
 
+// A number outside the three verbs (a cast from the caller's integer) means GET.
+HttpMethod verb_method(HttpMethod method)
+{
+    switch (method) {
+    case HttpMethod::post:
+    case HttpMethod::head:
+        return method;
+    case HttpMethod::get:
+        break;
+    }
+    return HttpMethod::get;
+}
+
+const char* verb(HttpMethod method)
+{
+    switch (method) {
+    case HttpMethod::post:
+        return "POST";
+    case HttpMethod::head:
+        return "HEAD";
+    case HttpMethod::get:
+        break;
+    }
+    return "GET";
+}
+
 bool is_https_url(const Text& url)
 {
     return platform::to_lower(url.substr(0, 8)) == "https://";
@@ -104,10 +130,7 @@ std::uint32_t request_flags(const Text& url, const RequestOptions& options)
 
 Bytes http_request(const Text& url, RequestOptions& options)
 {
-    int method = options.method.value_or(0);
-    if (method < 0 || method > 2)
-        method = 0;
-    static constexpr const char* verbs[] = {"GET", "POST", "HEAD"};
+    const HttpMethod method = verb_method(options.method.value_or(HttpMethod::get));
     const bool https = is_https_url(url);
 
     const Text proxy = options.proxy.value_or(Text{});
@@ -118,12 +141,12 @@ Bytes http_request(const Text& url, RequestOptions& options)
     auto connection = session->connect(url_host(url), url_port(url));
     if (!connection)
         return {};
-    auto request = connection->open_request(verbs[method], url_path(url), "HTTP/1.1", request_flags(url, options));
+    auto request = connection->open_request(verb(method), url_path(url), "HTTP/1.1", request_flags(url, options));
     if (!request)
         return {};
 
     options.headers = header_text(options.headers.value_or(Text{}), url, options.cookies.value_or(Text{}));
-    if (method == 0) {
+    if (method == HttpMethod::get) {
         request->send(*options.headers, {});
     } else {
         if (options.post_bytes.value_or(Bytes{}).empty()) {

@@ -10,11 +10,18 @@ namespace quvanto {
 using platform::Bytes;
 using platform::Text;
 
+// The request's verb, by the numbers callers give it.
+enum class HttpMethod {
+    get = 0,
+    post = 1,
+    head = 2,
+};
+
 // The optional arguments of http_request. An unset field is one the caller did not give: it reads as
 // empty, 0 or false. Only the given-ness of `cookies` matters by itself.
 struct RequestOptions
 {
-    std::optional<int> method{};            // 0 GET, 1 POST, 2 HEAD; any other value means GET
+    std::optional<HttpMethod> method{};     // a value outside the three means GET
     std::optional<Text> post_text{};        // body of a POST or HEAD when post_bytes is empty
     std::optional<Text> cookies{};          // in and out: given (even empty), the merged cookies come back here
     std::optional<Text> returned_cookies{}; // out: name=value entries the response set, joined by "; "

@@ -41,9 +41,9 @@ VersionCheckOutcome check_version_and_notice()
         return VersionCheckOutcome::start_goes_on;
 
     if (info.forced_update != "是") {
-        const int answer =
-            platform::message_box("有新版本是否更新？ \r\n" + info.update_notes, platform::message_box_yes_no);
-        if (answer == platform::message_box_answer_yes)
+        const platform::MessageBoxAnswer answer =
+            platform::message_box("有新版本是否更新？ \r\n" + info.update_notes, platform::MessageBoxStyle::yes_no);
+        if (answer == platform::MessageBoxAnswer::yes)
             open_url(info.update_address);
         return VersionCheckOutcome::start_goes_on;
     }

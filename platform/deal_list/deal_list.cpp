@@ -6,7 +6,7 @@ namespace platform {
 
 DealList::DealList(std::shared_ptr<detail::DealListModel> model) : model_(std::move(model)) {}
 
-void DealList::add_template_element(int number, int kind, int left, int top, int width, int height, bool wraps,
+void DealList::add_template_element(int number, ElementKind kind, int left, int top, int width, int height, bool wraps,
                                     const std::optional<TextStyle>& style, std::optional<std::uint32_t> colour)
 {
     model_->add_template_element({number, kind, left, top, width, height, wraps, style, colour});

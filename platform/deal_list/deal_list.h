@@ -14,6 +14,13 @@ namespace detail {
 class DealListModel;
 }
 
+// What a template element draws. The numbers are the kit's own codes for the kinds.
+enum class ElementKind {
+    text = 0,
+    picture = 1,        // stretched into its rectangle
+    skinned_button = 2, // the button skin with the element's text
+};
+
 // The kit's icon list box: cards built from a template of numbered elements, shown 8 to a page
 // (4 columns, 2 rows, 5 pixels between cells). Every operation is safe from any thread: the cards sit
 // behind the list's lock, and writes schedule one coalesced repaint on the GUI thread.
@@ -33,9 +40,8 @@ public:
 
     explicit DealList(std::shared_ptr<detail::DealListModel> model);
 
-    // Template: kind 0 text, 1 picture (stretched into its rectangle), 2 skinned button with its text.
-    // Colours are 0x00BBGGRR values.
-    void add_template_element(int number, int kind, int left, int top, int width, int height, bool wraps,
+    // Template elements, in the order of the calls. Colours are 0x00BBGGRR values.
+    void add_template_element(int number, ElementKind kind, int left, int top, int width, int height, bool wraps,
                               const std::optional<TextStyle>& style = std::nullopt,
                               std::optional<std::uint32_t> colour = std::nullopt);
     // 255 x 323 until set; cells lie 5 pixels apart both ways.

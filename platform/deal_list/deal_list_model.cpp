@@ -153,8 +153,9 @@ bool DealListModel::has_card(int card) const
 
 bool DealListModel::store_value(int card, int element, std::int64_t value, PicturePtr picture)
 {
-    const bool is_picture = std::any_of(elements_.begin(), elements_.end(),
-                                        [&](const TemplateElement& e) { return e.number == element && e.kind == 1; });
+    const bool is_picture = std::any_of(elements_.begin(), elements_.end(), [&](const TemplateElement& e) {
+        return e.number == element && e.kind == ElementKind::picture;
+    });
     CardElement& target = cards_[static_cast<std::size_t>(card - 1)][static_cast<std::size_t>(element - 1)];
     target.value = value;
     target.picture = is_picture ? std::move(picture) : nullptr;

@@ -84,17 +84,15 @@ private:
             const detail::CardElement& content = card[static_cast<std::size_t>(element.number - 1)];
             const QRect rect(cell.left() + element.left, cell.top() + element.top, element.width, element.height);
             switch (element.kind) {
-            case 0:
+            case ElementKind::text:
                 paint_text(painter, rect, element, content.text);
                 break;
-            case 1:
+            case ElementKind::picture:
                 if (content.picture)
                     painter.drawImage(rect, *content.picture);
                 break;
-            case 2:
+            case ElementKind::skinned_button:
                 paint_button(painter, rect, element, content.text);
-                break;
-            default:
                 break;
             }
         }

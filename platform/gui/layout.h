@@ -35,6 +35,13 @@ struct ControlEvents
     std::function<void(int card, int element)> card_clicked; // icon list box
 };
 
+// What happened at a window's notification icon, numbered as the desktop reports it.
+enum class TrayEvent {
+    left_button_released = 1,
+    double_click = 2,
+    context = 3, // right button released, or the context menu asked for
+};
+
 // An animated picture: frames laid side by side in one picture file, each shown for frame_ms.
 struct Animation
 {
@@ -68,11 +75,11 @@ struct WindowLayout
     int top = 50;
     int width = 0;
     int height = 0;
-    Text title;                               // GBK title-bar text of a plain window
-    bool visible = true;                      // shown when loaded
-    bool skinned = false;                     // true: a frameless kit window painted by its window_skin control
-    std::function<void()> created;            // runs to its end inside load_window
-    std::function<void(int kind)> tray_event; // 1 left released, 2 double-click, 3 context
+    Text title;                    // GBK title-bar text of a plain window
+    bool visible = true;           // shown when loaded
+    bool skinned = false;          // true: a frameless kit window painted by its window_skin control
+    std::function<void()> created; // runs to its end inside load_window
+    std::function<void(TrayEvent)> tray_event;
     std::vector<ControlLayout> controls;
 };
 

@@ -149,16 +149,17 @@ void popup(const Text& title, const Text& text, int display_ms)
     });
 }
 
-int message_box(const Text& text, int style, const Text& title)
+MessageBoxAnswer message_box(const Text& text, MessageBoxStyle style, const Text& title)
 {
     if (!QCoreApplication::instance())
-        return message_box_answer_no;
+        return MessageBoxAnswer::no;
     if (!on_gui_thread()) {
-        return wait_for_gui<int>(
-                   [text, style, title](std::function<void(int)> done) { done(message_box(text, style, title)); })
-            .value_or(message_box_answer_no);
+        return wait_for_gui<MessageBoxAnswer>([text, style, title](std::function<void(MessageBoxAnswer)> done) {
+                   done(message_box(text, style, title));
+               })
+            .value_or(MessageBoxAnswer::no);
     }
-    const bool yes_no = style == message_box_yes_no;
+    const bool yes_no = style == MessageBoxStyle::yes_no;
     const QString shown_title = title.empty() ? QStringLiteral("信息：") : from_gbk(title);
     QMessageBox box(QMessageBox::Question, shown_title, shown_text(text),
                     yes_no ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
@@ -179,8 +180,8 @@ int message_box(const Text& text, int style, const Text& title)
     else
         answer = box.exec();
     if (!yes_no)
-        return 1;
-    return answer == QMessageBox::Yes ? message_box_answer_yes : message_box_answer_no;
+        return MessageBoxAnswer::ok;
+    return answer == QMessageBox::Yes ? MessageBoxAnswer::yes : MessageBoxAnswer::no;
 }
 
 } // namespace platform

@@ -10,12 +10,21 @@ namespace platform {
 // The calling thread waits until it has closed. From a worker, the GUI thread shows it.
 void popup(const Text& title, const Text& text, int display_ms = 0);
 
-inline constexpr int message_box_yes_no = 4;
-inline constexpr int message_box_answer_yes = 5;
-inline constexpr int message_box_answer_no = 6;
+// The message box's buttons, by the runtime's style numbers.
+enum class MessageBoxStyle {
+    ok = 0,
+    yes_no = 4,
+};
+
+// The button that closed the message box, by the runtime's answer numbers.
+enum class MessageBoxAnswer {
+    ok = 1,
+    yes = 5,
+    no = 6,
+};
 
 // A task-modal message box; an empty title shows the runtime's default title "信息：".
-// Returns the answer: message_box_answer_yes or message_box_answer_no for the Yes/No style.
-int message_box(const Text& text, int style, const Text& title = {});
+// The Yes/No style answers yes or no (no as well when the program ends while it waits); the OK style ok.
+MessageBoxAnswer message_box(const Text& text, MessageBoxStyle style, const Text& title = {});
 
 } // namespace platform

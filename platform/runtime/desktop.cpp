@@ -13,29 +13,30 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
 
-int tray_kind(QSystemTrayIcon::ActivationReason reason)
+std::optional<TrayEvent> tray_event(QSystemTrayIcon::ActivationReason reason)
 {
     switch (reason) {
     case QSystemTrayIcon::Trigger:
-        return 1;
+        return TrayEvent::left_button_released;
     case QSystemTrayIcon::DoubleClick:
-        return 2;
+        return TrayEvent::double_click;
     case QSystemTrayIcon::Context:
-        return 3;
+        return TrayEvent::context;
     default:
-        return 0;
+        return std::nullopt;
     }
 }
 
 } // namespace
 
-DisplayMode current_display_mode()
+DisplayMode query_display_mode()
 {
     if (const auto mode = detail::display_mode_override())
         return *mode;
@@ -47,18 +48,21 @@ DisplayMode current_display_mode()
                        static_cast<std::uint16_t>(size.height()), static_cast<std::uint16_t>(screen->refreshRate())};
 }
 
-void show_window_async(WindowHandle window, int command)
+void show_window_async(WindowHandle window, ShowCommand command)
 {
     detail::post_to_gui([window, command] {
         const auto record = detail::find_window_by_handle(window);
         if (!record || !record->widget)
             return;
-        if (command == show_command_hide) {
+        switch (command) {
+        case ShowCommand::hide:
             record->widget->hide();
-        } else if (command == show_command_normal) {
+            break;
+        case ShowCommand::normal:
             record->widget->showNormal();
             record->widget->raise();
             record->widget->activateWindow();
+            break;
         }
     });
 }
@@ -73,9 +77,9 @@ bool set_tray_icon(const Text& window, const Bytes& icon_file, const Text& tip)
         const auto layout_tray_event = record->layout.tray_event;
         QObject::connect(record->tray, &QSystemTrayIcon::activated,
                          [layout_tray_event](QSystemTrayIcon::ActivationReason reason) {
-                             const int kind = tray_kind(reason);
-                             if (kind != 0 && layout_tray_event)
-                                 detail::run_handler([&] { layout_tray_event(kind); });
+                             const std::optional<TrayEvent> event = tray_event(reason);
+                             if (event && layout_tray_event)
+                                 detail::run_handler([&] { layout_tray_event(*event); });
                          });
     }
     QPixmap picture;

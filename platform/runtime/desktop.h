@@ -18,13 +18,16 @@ struct DisplayMode
 };
 
 // The primary screen's current mode; all zero when it cannot be read.
-DisplayMode current_display_mode();
+DisplayMode query_display_mode();
 
-inline constexpr int show_command_hide = 0;
-inline constexpr int show_command_normal = 1;
+// How show_window_async changes a window, by the desktop's numbers for the two commands.
+enum class ShowCommand {
+    hide = 0,
+    normal = 1, // shown, restored and brought forward
+};
 
 // Queues showing or hiding a window and returns without waiting. Any thread.
-void show_window_async(WindowHandle window, int command);
+void show_window_async(WindowHandle window, ShowCommand command);
 
 // Adds the window's notification icon on the first call and replaces icon and tip on later ones.
 // Its events reach the window layout's tray_event. False when the desktop has no notification area.

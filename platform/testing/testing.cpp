@@ -225,17 +225,23 @@ bool tray_icon_present(const Text& window)
     return record && record->tray && record->tray->isVisible();
 }
 
-bool simulate_tray_event(const Text& window, int kind)
+bool simulate_tray_event(const Text& window, TrayEvent event)
 {
     const auto record = detail::find_window(window);
     if (!record || !record->tray)
         return false;
-    static constexpr QSystemTrayIcon::ActivationReason reasons[] = {
-        QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick, QSystemTrayIcon::Context};
-    if (kind < 1 || kind > 3)
-        return false;
-    emit record->tray->activated(reasons[kind - 1]);
-    return true;
+    switch (event) {
+    case TrayEvent::left_button_released:
+        emit record->tray->activated(QSystemTrayIcon::Trigger);
+        return true;
+    case TrayEvent::double_click:
+        emit record->tray->activated(QSystemTrayIcon::DoubleClick);
+        return true;
+    case TrayEvent::context:
+        emit record->tray->activated(QSystemTrayIcon::Context);
+        return true;
+    }
+    return false;
 }
 
 } // namespace testing

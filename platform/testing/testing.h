@@ -65,12 +65,12 @@ enum class DialogResponse { let_run, close_now, answer_yes, answer_no };
 // at once (close_now answers no). Empty function: dialogs run as usual.
 void set_dialog_observer(std::function<DialogResponse(const DialogSeen&)> observer);
 
-// Makes current_display_mode report this mode instead of the screen's; nullopt goes back to the screen.
+// Makes query_display_mode report this mode instead of the screen's; nullopt goes back to the screen.
 void override_display_mode(std::optional<DisplayMode> mode);
 
 bool tray_icon_present(const Text& window);
-// Delivers a notification-icon event of that kind (1, 2, 3) as the desktop would.
-bool simulate_tray_event(const Text& window, int kind);
+// Delivers a notification-icon event as the desktop would.
+bool simulate_tray_event(const Text& window, TrayEvent event);
 
 // Runs the registered exit routine unless it has run already; exit_program uses it too. Lets a test
 // end a message loop and run the routine without ending the process.

@@ -82,10 +82,11 @@ void BM_FillWhileGuiRuns(benchmark::State& state)
         state.SkipWithError("no deal list");
         return;
     }
-    list->add_template_element(1, 1, 5, 5, 240, 240, false);
-    list->add_template_element(2, 0, 5, 257, 247, 39, true, std::nullopt, 0xFF0000);
-    list->add_template_element(3, 0, 5, 285, 105, 100, false, platform::make_text_style("随意", 32, 3, 255, 3), 255);
-    list->add_template_element(7, 0, 155, 207, 135, 20, false, std::nullopt, 255);
+    list->add_template_element(1, platform::ElementKind::picture, 5, 5, 240, 240, false);
+    list->add_template_element(2, platform::ElementKind::text, 5, 257, 247, 39, true, std::nullopt, 0xFF0000);
+    list->add_template_element(3, platform::ElementKind::text, 5, 285, 105, 100, false,
+                               platform::make_text_style("随意", 32, 3, 255, 3), 255);
+    list->add_template_element(7, platform::ElementKind::text, 155, 207, 135, 20, false, std::nullopt, 255);
 
     // One fill shown before the measured ones: the first paint loads the fonts, a one-off cost of start-up.
     fill(*list);

@@ -38,9 +38,9 @@ protected:
     DealListTest()
     {
         // The normal card template's picture and name, and a 1 x 1 button in the corner.
-        list.add_template_element(1, 1, 5, 5, 240, 240, false);
-        list.add_template_element(2, 0, 5, 257, 247, 39, true, std::nullopt, 0xFF0000);
-        list.add_template_element(4, 2, 0, 0, 1, 1, false);
+        list.add_template_element(1, platform::ElementKind::picture, 5, 5, 240, 240, false);
+        list.add_template_element(2, platform::ElementKind::text, 5, 257, 247, 39, true, std::nullopt, 0xFF0000);
+        list.add_template_element(4, platform::ElementKind::skinned_button, 0, 0, 1, 1, false);
         list.set_cell_size(255, 323);
         widget = platform::create_deal_list_widget(
             model, [this](int card, int element) { clicks.emplace_back(card, element); }, nullptr);

@@ -350,7 +350,7 @@ TEST_F(RuntimeTest, DealListOfAWindowReportsPressesOnItsCards)
     ASSERT_NE(deals, nullptr);
     EXPECT_EQ(platform::deal_list("skinned", "label"), nullptr);
     EXPECT_EQ(deals->cell_width(), 90);
-    deals->add_template_element(2, 0, 5, 5, 80, 20, false);
+    deals->add_template_element(2, platform::ElementKind::text, 5, 5, 80, 20, false);
     const auto generation = deals->delete_all();
     deals->append_card(generation);
     deals->append_card(generation);
@@ -410,16 +410,16 @@ TEST_F(RuntimeTest, MessageBoxIsAnsweredThroughTheObserver)
     struct Case
     {
         hooks::DialogResponse response;
-        int answer;
-    } cases[] = {{hooks::DialogResponse::answer_yes, platform::message_box_answer_yes},
-                 {hooks::DialogResponse::answer_no, platform::message_box_answer_no}};
+        platform::MessageBoxAnswer answer;
+    } cases[] = {{hooks::DialogResponse::answer_yes, platform::MessageBoxAnswer::yes},
+                 {hooks::DialogResponse::answer_no, platform::MessageBoxAnswer::no}};
     for (const Case& c : cases) {
         hooks::DialogSeen seen;
         hooks::set_dialog_observer([&](const hooks::DialogSeen& dialog) {
             seen = dialog;
             return c.response;
         });
-        EXPECT_EQ(platform::message_box(gbk("有新版本是否更新？ \r\n"), platform::message_box_yes_no), c.answer);
+        EXPECT_EQ(platform::message_box(gbk("有新版本是否更新？ \r\n"), platform::MessageBoxStyle::yes_no), c.answer);
         EXPECT_EQ(seen.kind, hooks::DialogKind::message_box);
         EXPECT_EQ(seen.title, gbk("信息："));
         EXPECT_EQ(seen.text, gbk("有新版本是否更新？ \r\n"));
@@ -428,22 +428,23 @@ TEST_F(RuntimeTest, MessageBoxIsAnsweredThroughTheObserver)
 
 TEST_F(RuntimeTest, TrayIconEventsReachTheWindowAndGoWithIt)
 {
-    std::vector<int> kinds;
+    using enum platform::TrayEvent;
+    std::vector<platform::TrayEvent> events;
     WindowLayout window = skinned_window("main");
-    window.tray_event = [&](int kind) { kinds.push_back(kind); };
+    window.tray_event = [&](platform::TrayEvent event) { events.push_back(event); };
     ASSERT_TRUE(platform::load_window(window));
     EXPECT_FALSE(hooks::tray_icon_present("main"));
     platform::set_tray_icon("main", platform::read_asset("quvanto.ico"), "Quvanto");
     platform::set_tray_icon("main", platform::read_asset("quvanto.ico"), "Quvanto");
     EXPECT_TRUE(hooks::tray_icon_present("main"));
-    for (int kind : {1, 2, 3})
-        hooks::simulate_tray_event("main", kind);
-    EXPECT_EQ(kinds, (std::vector<int>{1, 2, 3}));
+    for (platform::TrayEvent event : {left_button_released, double_click, context})
+        hooks::simulate_tray_event("main", event);
+    EXPECT_EQ(events, (std::vector<platform::TrayEvent>{left_button_released, double_click, context}));
 
-    platform::show_window_async(platform::window_handle("main"), platform::show_command_hide);
+    platform::show_window_async(platform::window_handle("main"), platform::ShowCommand::hide);
     EXPECT_TRUE(hooks::wait_until([] { return !hooks::window_visible("main"); }, 10000));
     EXPECT_EQ(hooks::program_window_count(), 1);
-    platform::show_window_async(platform::window_handle("main"), platform::show_command_normal);
+    platform::show_window_async(platform::window_handle("main"), platform::ShowCommand::normal);
     EXPECT_TRUE(hooks::wait_until([] { return hooks::window_visible("main"); }, 10000));
 
     platform::destroy_window("main");
@@ -456,12 +457,12 @@ TEST_F(RuntimeTest, DesktopServices)
     EXPECT_TRUE(platform::read_asset("no_such_picture.png").empty());
     EXPECT_TRUE(platform::read_asset("../CMakeLists.txt").empty());
 
-    const platform::DisplayMode screen = platform::current_display_mode();
+    const platform::DisplayMode screen = platform::query_display_mode();
     EXPECT_GT(screen.width, 0);
     hooks::override_display_mode(platform::DisplayMode{32, 1360, 768, 60});
-    EXPECT_EQ(platform::current_display_mode().width, 1360);
+    EXPECT_EQ(platform::query_display_mode().width, 1360);
     hooks::override_display_mode(std::nullopt);
-    EXPECT_EQ(platform::current_display_mode().width, screen.width);
+    EXPECT_EQ(platform::query_display_mode().width, screen.width);
 
     EXPECT_GT(platform::current_process_id(), 0);
     // Never a process group.

@@ -42,7 +42,7 @@ TEST_F(CatalogueStress, EverythingAtOnce)
     for (const Category& row : categories())
         host_.serve_data_file(row.file_name, data_file(row.file_name, records += 3), row.reloads_on_click ? 20 : 0);
     host_.serve_data_file("shuju.ini", "更新[now]|" + data_file("shuju.ini", 30));
-    state_->first_load = 1;
+    state_->first_load = true;
     platform::run_thread(load_home_data_entry);
     ASSERT_TRUE(wait_for([&] { return caption(names::progress_label) == "数据正在加载中：100%"; }));
 

@@ -110,14 +110,14 @@ TEST(HttpRequest, MethodChoosesVerbAndBody)
 {
     struct Case
     {
-        int method;
+        int method; // as callers number it: values outside the three verbs mean GET
         Text verb;
         bool sends_body;
     } cases[] = {{0, "GET", false}, {5, "GET", false}, {-1, "GET", false}, {1, "POST", true}, {2, "HEAD", true}};
     for (const Case& c : cases) {
         RawHttpServer server(empty_ok);
         const Text url = server.url("/form");
-        RequestOptions options{.method = c.method, .post_text = "abc"};
+        RequestOptions options{.method = static_cast<HttpMethod>(c.method), .post_text = "abc"};
         http_request(url, options);
 
         const Text request = only_request(server);
@@ -138,7 +138,7 @@ TEST(HttpRequest, MethodChoosesVerbAndBody)
 TEST(HttpRequest, PostBytesWinOverPostText)
 {
     RawHttpServer server(empty_ok);
-    RequestOptions options{.method = 1, .post_text = "text", .post_bytes = as_bytes("bytes")};
+    RequestOptions options{.method = HttpMethod::post, .post_text = "text", .post_bytes = as_bytes("bytes")};
     http_request(server.url(), options);
     EXPECT_TRUE(only_request(server).ends_with("\r\n\r\nbytes"));
     EXPECT_EQ(options.post_bytes, as_bytes("bytes"));
@@ -240,7 +240,7 @@ TEST(HttpRequest, Redirects)
 
 TEST(HttpRequest, ClosedPortGivesEmptyBytesAndUntouchedOptions)
 {
-    const RequestOptions given{.method = 1,
+    const RequestOptions given{.method = HttpMethod::post,
                                .post_text = "abc",
                                .cookies = "a=1",
                                .returned_cookies = "old",

@@ -17,7 +17,7 @@ protected:
     void load_home(const Text& payload)
     {
         host_.serve_data_file("shuju.ini", payload);
-        state_->first_load = 1;
+        state_->first_load = true;
         ASSERT_TRUE(platform::run_thread(load_home_data_entry));
         ASSERT_TRUE(wait_for([&] { return page_label_written(); }));
     }
@@ -38,7 +38,7 @@ TEST_F(HomeList, FirstLoadFillsTheHomePage)
     EXPECT_EQ(caption(names::page_label), "1/1");
     EXPECT_EQ(caption(names::notice_label), "数据更新时间：2016-12-05 10:00");
     EXPECT_EQ(platform::control(names::main_window, names::notice_timer).timer_period(), 10);
-    EXPECT_EQ(state_->first_load, 0);
+    EXPECT_FALSE(state_->first_load);
     EXPECT_EQ(platform::control(names::main_window, names::marker_bar).left(),
               platform::control(names::main_window, names::home_button).left());
 }
@@ -68,7 +68,7 @@ TEST_F(HomeList, FailedHomeFileLaysNoCardAndNeverReachesAHundred)
     EXPECT_EQ(deal_list()->card_count(), 0);
     EXPECT_EQ(caption(names::progress_label), "数据正在加载中：0%");
     EXPECT_EQ(caption(names::notice_label), "数据更新时间：");
-    EXPECT_EQ(state_->first_load, 0);
+    EXPECT_FALSE(state_->first_load);
 }
 
 } // namespace

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         CatalogueWindowTest::SetUp();
-        deal_list()->add_template_element(1, 1, 5, 5, 240, 240, false);
+        deal_list()->add_template_element(1, platform::ElementKind::picture, 5, 5, 240, 240, false);
     }
 
     static Text path_of(int card, const char* folder = "p")

@@ -125,7 +125,7 @@ TEST_P(ScreenWidthTest, NarrowScreensGetTheCompactLayout)
     const bool compact = GetParam() <= 1360;
     testing_api::override_display_mode(screen_of_width(GetParam()));
     ASSERT_TRUE(platform::load_window(quvanto::loading_window_layout()));
-    EXPECT_EQ(state_->compact_layout, compact ? 1 : 0);
+    EXPECT_EQ(state_->compact_layout, compact);
     const auto window = testing_api::widget_geometry(main_window);
     ASSERT_TRUE(window.has_value());
     const auto deal_list = platform::deal_list(main_window, quvanto::names::deal_list);

@@ -24,7 +24,7 @@ using PicturePtr = std::shared_ptr<const QImage>;
 struct TemplateElement
 {
     int number = 0;
-    int kind = 0; // 0 text, 1 picture, 2 skinned button
+    ElementKind kind = ElementKind::text;
     int left = 0;
     int top = 0;
     int width = 0;
