@@ -1,5 +1,6 @@
 #include "app/compact_layout.h"
 
+#include "catalogue/categories.h"
 #include "catalogue/main_window_names.h"
 #include "platform/deal_list/deal_list.h"
 #include "platform/gui/text_style.h"
@@ -14,13 +15,6 @@ struct Place
     const char* control;
     int left;
     int width;
-};
-
-// The category bar, left to right as the compact layout sets it: left edge, then width.
-constexpr Place category_buttons[] = {
-    {"首页_按钮", 6, 82},       {"九块九_按钮", 88, 57}, {"女装_按钮", 146, 46}, {"男装_按钮", 191, 42},
-    {"手机配件_按钮", 233, 65}, {"家电_按钮", 298, 46},  {"吃货_按钮", 344, 44}, {"母婴_按钮", 388, 39},
-    {"鞋包_按钮", 427, 43},     {"美妆_按钮", 470, 44},  {"配饰_按钮", 514, 41},
 };
 
 constexpr Place search_controls[] = {
@@ -60,12 +54,16 @@ void apply_compact_layout()
     main_control("缩小按钮").set_left(762);
     main_control("关闭按钮").set_left(796);
 
-    for (const Place& place : category_buttons) {
-        platform::Control button = main_control(place.control);
-        button.set_left(place.left);
-        button.set_width(place.width);
+    // The bar left to right: the home button, then the categories. Left edge, width, then font.
+    const auto compact_bar_button = [&category_font](const BarButton& bar_button) {
+        platform::Control button = main_control(bar_button.button);
+        button.set_left(bar_button.compact.left);
+        button.set_width(bar_button.compact.width);
         button.set_font(category_font);
-    }
+    };
+    compact_bar_button(home_bar_button);
+    for (const Category& row : categories())
+        compact_bar_button(row);
 
     for (const Place& place : search_controls) {
         platform::Control control = main_control(place.control);

@@ -6,20 +6,25 @@ namespace quvanto {
 
 namespace {
 
+using enum CategoryKey;
 using enum WorkerFacility;
 
+// One row a line, so that the table reads like the bar it makes.
+// clang-format off
 constexpr std::array<Category, category_count> category_table{{
-    {CategoryKey::flash_sale, "九块九_按钮", "五元秒杀", "wuyuan.dat", 9, 0, runtime_thread, false},
-    {CategoryKey::womenswear, "女装_按钮", "女装", "nvzhuan.dat", 8, 1, native_thread, false},
-    {CategoryKey::menswear, "男装_按钮", "男装", "nanzhuan.dat", 7, 2, runtime_thread, false},
-    {CategoryKey::phone_accessories, "手机配件_按钮", "手机配件", "shoujipeijian.dat", 6, 3, runtime_thread, false},
-    {CategoryKey::appliances, "家电_按钮", "家电", "jiadian.dat", 5, 4, runtime_thread, false},
-    {CategoryKey::food, "吃货_按钮", "吃货", "chihuo.dat", 4, 5, runtime_thread, false},
-    {CategoryKey::mother_baby, "母婴_按钮", "母婴", "muyin.dat", 3, 6, runtime_thread, false},
-    {CategoryKey::shoes_bags, "鞋包_按钮", "鞋包", "xiebao.dat", 2, 7, runtime_thread, false},
-    {CategoryKey::makeup, "美妆_按钮", "美妆", "meizhuan.dat", 10, 0, runtime_thread, false},
-    {CategoryKey::accessories, "配饰_按钮", "配饰", "peishi.dat", 1, 8, runtime_thread, true},
+    // button, caption, normal place, compact place; key, file, load order, search order, facility, reloads
+    {{"九块九_按钮",   "五元秒杀", {92, 84},  {88, 57}},  flash_sale,        "wuyuan.dat",        9,  0, runtime_thread, false},
+    {{"女装_按钮",     "女装",     {165, 50}, {146, 46}}, womenswear,        "nvzhuan.dat",       8,  1, native_thread,  false},
+    {{"男装_按钮",     "男装",     {214, 48}, {191, 42}}, menswear,          "nanzhuan.dat",      7,  2, runtime_thread, false},
+    {{"手机配件_按钮", "手机配件", {260, 80}, {233, 65}}, phone_accessories, "shoujipeijian.dat", 6,  3, runtime_thread, false},
+    {{"家电_按钮",     "家电",     {337, 48}, {298, 46}}, appliances,        "jiadian.dat",       5,  4, runtime_thread, false},
+    {{"吃货_按钮",     "吃货",     {386, 48}, {344, 44}}, food,              "chihuo.dat",        4,  5, runtime_thread, false},
+    {{"母婴_按钮",     "母婴",     {433, 48}, {388, 39}}, mother_baby,       "muyin.dat",         3,  6, runtime_thread, false},
+    {{"鞋包_按钮",     "鞋包",     {482, 48}, {427, 43}}, shoes_bags,        "xiebao.dat",        2,  7, runtime_thread, false},
+    {{"美妆_按钮",     "美妆",     {528, 48}, {470, 44}}, makeup,            "meizhuan.dat",      10, 0, runtime_thread, false},
+    {{"配饰_按钮",     "配饰",     {576, 48}, {514, 41}}, accessories,       "peishi.dat",        1,  8, runtime_thread, true},
 }};
+// clang-format on
 
 static_assert(
     [] {

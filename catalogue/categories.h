@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/main_window_names.h"
 #include "catalogue/program_state.h"
 
 #include <array>
@@ -7,17 +8,33 @@
 
 namespace quvanto {
 
+// Which of the two thread facilities a category's click starts its fill on.
 enum class WorkerFacility {
     runtime_thread, // platform::run_thread
-    native_thread,  // start_native_thread
+    native_thread,  // platform::start_native_thread
 };
 
-// One category of the category bar: its button, its data file and how its click lays it out.
-struct Category
+// Where a button stands on the category bar: its left edge and its width.
+struct BarPlace
 {
-    CategoryKey key;
+    int left;
+    int width;
+};
+
+// A button of the category bar, in the normal and in the compact layout.
+struct BarButton
+{
     const char* button;  // GBK control name of the main window
     const char* caption; // GBK
+    BarPlace normal;
+    BarPlace compact;
+};
+
+// One category of the category bar: its button, its data file, how its click lays it out. The main
+// window's layout, the compact layout and the click handler are all made from these rows.
+struct Category : BarButton
+{
+    CategoryKey key;
     const char* file_name;
     int load_order;   // place of the file in load_all_categories, from 1
     int search_order; // place of the list in search_deals, from 1; 0: never searched
@@ -33,7 +50,8 @@ const Category& category(CategoryKey key);
 const std::array<const Category*, category_count>& categories_in_load_order();
 std::span<const Category* const> categories_in_search_order();
 
-// The home list has its own loader and fill; it sits left of the ten categories.
+// The home list has its own loader and fill; its button sits left of the ten categories.
+inline constexpr BarButton home_bar_button{names::home_button, "领卷优惠区", {6, 93}, {6, 82}};
 inline constexpr char home_file_name[] = "shuju.ini";
 
 } // namespace quvanto

@@ -19,6 +19,8 @@ void start_worker(WorkerFacility facility, std::function<void()> routine)
         platform::run_thread(std::move(routine));
 }
 
+} // namespace
+
 void on_category_clicked(CategoryKey key)
 {
     const Category& row = category(key);
@@ -33,58 +35,6 @@ void on_category_clicked(CategoryKey key)
         start_worker(row.facility, [generation] { reload_accessories_list(generation); });
     else
         start_worker(row.facility, [key, generation] { fill_category(key, generation); });
-}
-
-} // namespace
-
-void on_flash_sale_clicked()
-{
-    on_category_clicked(CategoryKey::flash_sale);
-}
-
-void on_womenswear_clicked()
-{
-    on_category_clicked(CategoryKey::womenswear);
-}
-
-void on_menswear_clicked()
-{
-    on_category_clicked(CategoryKey::menswear);
-}
-
-void on_phone_accessories_clicked()
-{
-    on_category_clicked(CategoryKey::phone_accessories);
-}
-
-void on_appliances_clicked()
-{
-    on_category_clicked(CategoryKey::appliances);
-}
-
-void on_food_clicked()
-{
-    on_category_clicked(CategoryKey::food);
-}
-
-void on_mother_baby_clicked()
-{
-    on_category_clicked(CategoryKey::mother_baby);
-}
-
-void on_shoes_bags_clicked()
-{
-    on_category_clicked(CategoryKey::shoes_bags);
-}
-
-void on_makeup_clicked()
-{
-    on_category_clicked(CategoryKey::makeup);
-}
-
-void on_accessories_clicked()
-{
-    on_category_clicked(CategoryKey::accessories);
 }
 
 void fill_category(CategoryKey key, platform::DealList::Generation generation)

@@ -6,18 +6,9 @@
 
 namespace quvanto {
 
-// Click handlers of the category bar (GUI thread): each moves the marker bar under its button and
-// starts the category's fill on a worker.
-void on_flash_sale_clicked();
-void on_womenswear_clicked();
-void on_menswear_clicked();
-void on_phone_accessories_clicked();
-void on_appliances_clicked();
-void on_food_clicked();
-void on_mother_baby_clicked();
-void on_shoes_bags_clicked();
-void on_makeup_clicked();
-void on_accessories_clicked();
+// The click of a category button (GUI thread): moves the marker bar under the button, empties the deal
+// list and starts the category's fill on the worker facility of its row.
+void on_category_clicked(CategoryKey key);
 
 // Lays the category's stored list into the deal list emptied at `generation` (worker thread).
 void fill_category(CategoryKey key, platform::DealList::Generation generation);
