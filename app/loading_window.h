@@ -6,6 +6,10 @@
 // hands over to it at exactly "100%".
 namespace quvanto {
 
+namespace names {
+inline constexpr char loading_window[] = "loading_window";
+}
+
 platform::WindowLayout loading_window_layout();
 
 void on_loading_window_created();

@@ -96,7 +96,7 @@ platform::WindowLayout main_window_layout()
             on_left_press(search_hint, on_search_hint_pressed),
             on_left_press(with_font(control(ControlKind::edit_box, names::search_box, 633, 74, 190, 28), small_font),
                           on_search_box_pressed),
-            timer(names::notice_timer, 0, scroll_notice),
+            timer(names::notice_timer, 0, [] { scroll_notice(names::main_window, names::notice_label); }),
             with_font(control(ControlKind::label, names::notice_label, 488, 43, 408, 16, "滚动数据"), small_font),
             picture_box("公告底图", -3, 39, 1123, 24, "notice_strip.png"),
             picture_box("图片框EX1", 0, 0, 37, 37, "icon.png"),

@@ -2,6 +2,7 @@
 
 #include "app/loading_window.h"
 #include "catalogue/home_list.h"
+#include "catalogue/main_window_names.h"
 #include "catalogue/program_state.h"
 #include "catalogue/record_loading.h"
 #include "platform/runtime/runtime.h"
@@ -15,8 +16,11 @@ void on_main_window_created()
 {
     const auto state = program_state();
     state->first_load = true;
-    if (check_version_and_notice() == VersionCheckOutcome::program_ended)
+    if (check_version_and_notice() == VersionCheckOutcome::program_ended) {
+        // With no window left the message loop does not run, and the exit routine follows.
+        platform::destroy_window(names::main_window);
         return;
+    }
     report_start_to_hit_counter();
     // Its created event settles the compact layout before the home loader can lay out a card.
     platform::load_window(loading_window_layout());

@@ -1,7 +1,6 @@
 #include "catalogue/coupon_prompt.h"
 
 #include "catalogue/card_actions.h"
-#include "catalogue/main_window_names.h"
 
 namespace quvanto {
 

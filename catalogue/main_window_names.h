@@ -1,11 +1,9 @@
 #pragma once
 
-// The names of the program's windows and of the main window's controls, as their layouts give them.
+// The main window and the controls of it that the catalogue fills and reads, as its layout names them.
 namespace quvanto::names {
 
 inline constexpr char main_window[] = "main_window";
-inline constexpr char loading_window[] = "loading_window";
-inline constexpr char coupon_prompt[] = "coupon_prompt";
 
 inline constexpr char deal_list[] = "图片列表框";
 inline constexpr char page_label[] = "页数标签";

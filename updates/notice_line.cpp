@@ -1,15 +1,14 @@
 #include "updates/notice_line.h"
 
-#include "catalogue/main_window_names.h"
 #include "platform/runtime/control.h"
 
 namespace quvanto {
 
-void scroll_notice()
+void scroll_notice(const platform::Text& window, const platform::Text& notice_label)
 {
-    platform::Control label = platform::control(names::main_window, names::notice_label);
+    platform::Control label = platform::control(window, notice_label);
     if (label.left() + label.width() == 0)
-        label.set_left(platform::control(names::main_window).width());
+        label.set_left(platform::control(window).width());
     label.set_left(label.left() - 1);
 }
 

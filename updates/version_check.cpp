@@ -1,13 +1,11 @@
 #include "updates/version_check.h"
 
-#include "catalogue/main_window_names.h"
 #include "net/data_file.h"
 #include "net/data_host.h"
 #include "net/http_request.h"
 #include "net/open_url.h"
 #include "net/text_between.h"
 #include "platform/kit/dialogs.h"
-#include "platform/runtime/runtime.h"
 #include "platform/text/text_commands.h"
 
 #include <build_settings.h>
@@ -51,7 +49,6 @@ VersionCheckOutcome check_version_and_notice()
     platform::popup("有新版本 :", Text("当前版本为:") + current_version + "\r\n，最新版本：" + info.latest_version +
                                       "\r\n" + info.update_notes);
     open_url(info.update_address);
-    platform::destroy_window(names::main_window);
     return VersionCheckOutcome::program_ended;
 }
 

@@ -23,7 +23,7 @@ VersionInfo cut_version_info(const Text& decoded_text);
 enum class VersionCheckOutcome { start_goes_on, program_ended };
 
 // Fetches the version file, shows its notice, then offers or forces a new version. A forced update
-// opens the update address and destroys the main window: the start sequence must stop.
+// opens the update address and answers program_ended: the caller destroys the main window and stops.
 VersionCheckOutcome check_version_and_notice();
 
 } // namespace quvanto

@@ -1,6 +1,7 @@
 #include "catalogue_test_window.h"
 
 #include "app/main_window_layout.h"
+#include "catalogue/coupon_prompt.h"
 #include "catalogue/main_window_names.h"
 #include "platform/runtime/control.h"
 #include "platform/runtime/runtime.h"

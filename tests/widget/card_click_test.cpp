@@ -1,6 +1,7 @@
 #include "tests/support/catalogue_test_window.h"
 #include "tests/support/stub_opener.h"
 
+#include "catalogue/coupon_prompt.h"
 #include "catalogue/main_window_names.h"
 #include "platform/runtime/runtime.h"
 #include "platform/testing/testing.h"
