@@ -24,8 +24,8 @@ void on_main_window_created()
     report_start_to_hit_counter();
     // Its created event settles the compact layout before the home loader can lay out a card.
     platform::load_window(loading_window_layout());
-    platform::run_thread(load_home_data_entry);
-    platform::run_thread(load_all_categories_entry);
+    platform::run_thread(load_home_data);
+    platform::run_thread(load_all_categories);
 }
 
 } // namespace quvanto

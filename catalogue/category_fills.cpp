@@ -4,7 +4,6 @@
 #include "catalogue/deal_fill.h"
 #include "catalogue/marker_bar.h"
 #include "catalogue/record_loading.h"
-#include "net/start_native_thread.h"
 #include "platform/system/threads.h"
 
 namespace quvanto {
@@ -14,7 +13,7 @@ namespace {
 void start_worker(WorkerFacility facility, std::function<void()> routine)
 {
     if (facility == WorkerFacility::native_thread)
-        start_native_thread(std::move(routine));
+        platform::start_native_thread(std::move(routine));
     else
         platform::run_thread(std::move(routine));
 }

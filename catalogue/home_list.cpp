@@ -8,7 +8,6 @@
 #include "catalogue/picture_loader.h"
 #include "catalogue/program_state.h"
 #include "catalogue/record_loading.h"
-#include "net/start_native_thread.h"
 #include "net/text_between.h"
 #include "platform/gui/text_style.h"
 #include "platform/runtime/control.h"
@@ -100,12 +99,7 @@ void load_home_data()
     state->home_records.replace(std::move(records));
     state->record_count = record_count;
     state->data_time.set(text_between(home_text, "更新[", "]"));
-    platform::run_thread(show_home_page_entry);
-}
-
-void load_home_data_entry()
-{
-    load_home_data();
+    platform::run_thread(show_home_page);
 }
 
 void show_home_page()
@@ -124,12 +118,7 @@ void show_home_page()
     }
     // Emptied in click order, so that the last click's fill is the one that stays.
     const auto generation = deal_list->delete_all();
-    start_native_thread([generation] { fill_home_list(generation); });
-}
-
-void show_home_page_entry()
-{
-    show_home_page();
+    platform::start_native_thread([generation] { fill_home_list(generation); });
 }
 
 void fill_home_list(platform::DealList::Generation generation)
@@ -159,11 +148,6 @@ void fill_home_list(platform::DealList::Generation generation)
     platform::control(names::main_window, names::notice_timer).set_timer_period(10);
     platform::control(names::main_window, names::notice_label).set_caption("数据更新时间：" + state->data_time.get());
     platform::refresh_window(platform::window_handle(names::main_window, names::window_skin));
-    start_native_thread(start_picture_loader_entry);
-}
-
-void start_picture_loader_entry()
-{
     start_picture_loader();
 }
 

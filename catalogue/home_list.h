@@ -8,20 +8,16 @@ namespace quvanto {
 // Fetches the home file once, keeps its text, records, record count and update time, then starts the
 // first home show on a runtime thread.
 void load_home_data();
-void load_home_data_entry();
 
 // Click handler of 首页_按钮 (GUI thread), and once at start on a runtime thread: moves the marker bar,
 // defines the card template at the first show, empties the deal list and starts the home fill on a
 // native thread.
 void show_home_page();
-void show_home_page_entry();
 
 // Lays the home list into the deal list emptied at `generation`, reporting its progress in 标签EX1 for
-// the loading window, then writes the page label, starts the update-time line and the picture loader
-// (native thread).
+// the loading window, then writes the page label, starts the update-time line and, from its own thread,
+// the picture loader.
 void fill_home_list(platform::DealList::Generation generation);
-
-void start_picture_loader_entry();
 
 // The home fill's percentage: q rounded to a whole number, halves up; a value less than 1e-12 below
 // a half counts as that half, so 29 / 200 * 100 (14.4999...) gives 15.

@@ -41,12 +41,7 @@ bool load_pictures(ProgramState& state, platform::DealList& list, platform::Deal
 
 void start_picture_loader()
 {
-    platform::run_thread(load_page_pictures_entry);
-}
-
-void load_page_pictures_entry()
-{
-    load_page_pictures();
+    platform::run_thread(load_page_pictures);
 }
 
 void load_page_pictures()

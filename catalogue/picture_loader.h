@@ -2,11 +2,8 @@
 
 namespace quvanto {
 
-// Starts load_page_pictures_entry on a runtime thread and returns at once. Any thread.
+// Starts load_page_pictures on a runtime thread and returns at once. Any thread.
 void start_picture_loader();
-
-// The runtime thread's entry: runs load_page_pictures and ends.
-void load_page_pictures_entry();
 
 // Downloads the pictures of the cards on the page shown, one after another, into the picture store and
 // the cards' picture elements. Stops when a newer fill has emptied the list, and sets a picture only into

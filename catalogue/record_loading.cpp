@@ -37,9 +37,4 @@ void load_all_categories()
     platform::popup("提示：", "数据加载完毕~", 3000);
 }
 
-void load_all_categories_entry()
-{
-    load_all_categories();
-}
-
 } // namespace quvanto

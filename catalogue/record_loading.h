@@ -13,6 +13,5 @@ RecordList load_record_file(const Text& file_name);
 // Loads the ten category files one after another, in load order, each list stored before the next
 // download, then tells the user in a popup (this thread waits in it).
 void load_all_categories();
-void load_all_categories_entry();
 
 } // namespace quvanto

@@ -4,7 +4,6 @@
 #include "catalogue/deal_fill.h"
 #include "catalogue/main_window_names.h"
 #include "catalogue/program_state.h"
-#include "net/start_native_thread.h"
 #include "platform/runtime/control.h"
 #include "platform/system/threads.h"
 #include "platform/text/text_commands.h"
@@ -27,7 +26,7 @@ void on_search_clicked()
         return;
     // Emptied in click order, so that the last click's search is the one that stays.
     const auto generation = deal_list->delete_all();
-    start_native_thread([generation] { search_deals(generation); });
+    platform::start_native_thread([generation] { search_deals(generation); });
 }
 
 void on_search_box_pressed()

@@ -1,95 +1,201 @@
 #include "platform/deal_list/deal_list.h"
 
 #include "platform/deal_list/internal/deal_list_model.h"
+#include "platform/deal_list/internal/picture_registry.h"
+
+#include <algorithm>
 
 namespace platform {
+
+namespace {
+
+bool valid_element(int element)
+{
+    return element >= 1 && element <= DealList::elements_per_card;
+}
+
+int pages_for(std::size_t cards)
+{
+    return (static_cast<int>(cards) + DealList::cards_per_page - 1) / DealList::cards_per_page;
+}
+
+} // namespace
 
 DealList::DealList(std::shared_ptr<detail::DealListModel> model) : model_(std::move(model)) {}
 
 void DealList::add_template_element(int number, ElementKind kind, int left, int top, int width, int height, bool wraps,
                                     const std::optional<TextStyle>& style, std::optional<std::uint32_t> colour)
 {
-    model_->add_template_element({number, kind, left, top, width, height, wraps, style, colour});
+    {
+        std::lock_guard lock(model_->mutex_);
+        model_->elements_.push_back({number, kind, left, top, width, height, wraps, style, colour});
+    }
+    model_->schedule_repaint();
 }
 
 void DealList::set_cell_size(int width, int height)
 {
-    model_->set_cell_size(width, height);
+    {
+        std::lock_guard lock(model_->mutex_);
+        model_->cell_width_ = std::max(1, width);
+        model_->cell_height_ = std::max(1, height);
+    }
+    model_->schedule_repaint();
 }
 
 int DealList::cell_width() const
 {
-    return model_->cell_width();
+    std::lock_guard lock(model_->mutex_);
+    return model_->cell_width_;
 }
 
 int DealList::cell_height() const
 {
-    return model_->cell_height();
+    std::lock_guard lock(model_->mutex_);
+    return model_->cell_height_;
 }
 
 DealList::Generation DealList::delete_all()
 {
-    return model_->delete_all();
+    DealList::Generation fresh;
+    std::vector<detail::Card> old;
+    {
+        std::lock_guard lock(model_->mutex_);
+        old.swap(model_->cards_);
+        model_->current_page_ = 0;
+        fresh = ++model_->generation_;
+    }
+    model_->schedule_repaint();
+    return fresh; // the old cards (and their pictures) are freed here, outside the lock
 }
 
 DealList::Generation DealList::generation() const
 {
-    return model_->generation();
+    std::lock_guard lock(model_->mutex_);
+    return model_->generation_;
 }
 
-int DealList::append_card(Generation generation)
+int DealList::append_card(DealList::Generation generation)
 {
-    return model_->append_card(generation);
+    int number;
+    bool shown;
+    {
+        std::lock_guard lock(model_->mutex_);
+        if (generation != model_->generation_)
+            return -1;
+        model_->cards_.emplace_back();
+        number = static_cast<int>(model_->cards_.size());
+        if (model_->current_page_ == 0)
+            model_->current_page_ = 1;
+        shown = model_->on_shown_page(number);
+    }
+    if (shown)
+        model_->schedule_repaint();
+    return number;
 }
 
-bool DealList::set_text(Generation generation, int card, int element, const Text& text, bool no_redraw)
+bool DealList::set_text(DealList::Generation generation, int card, int element, const Text& text, bool no_redraw)
 {
-    return model_->set_text(generation, card, element, text, no_redraw);
+    bool shown;
+    {
+        std::lock_guard lock(model_->mutex_);
+        if (generation != model_->generation_ || !model_->has_card(card) || !valid_element(element))
+            return false;
+        model_->cards_[static_cast<std::size_t>(card - 1)][static_cast<std::size_t>(element - 1)].text = text;
+        shown = model_->on_shown_page(card);
+    }
+    if (shown && !no_redraw)
+        model_->schedule_repaint();
+    return true;
 }
 
-bool DealList::set_value(Generation generation, int card, int element, std::int64_t value, bool no_redraw)
+bool DealList::set_value(DealList::Generation generation, int card, int element, std::int64_t value, bool no_redraw)
 {
-    return model_->set_value(generation, card, element, value, no_redraw);
+    // Resolved now, so the card keeps the picture even after its store lets go of the handle.
+    detail::PicturePtr picture = detail::find_picture(value);
+    bool shown;
+    {
+        std::lock_guard lock(model_->mutex_);
+        if (generation != model_->generation_ || !model_->has_card(card) || !valid_element(element))
+            return false;
+        shown = model_->store_value(card, element, value, std::move(picture));
+    }
+    if (shown && !no_redraw)
+        model_->schedule_repaint();
+    return true;
 }
 
-bool DealList::set_picture_if_current(Generation generation, int card, const Text& picture_address, std::int64_t bitmap)
+bool DealList::set_picture_if_current(DealList::Generation generation, int card, const Text& picture_address,
+                                      std::int64_t bitmap)
 {
-    return model_->set_picture_if_current(generation, card, picture_address, bitmap);
+    detail::PicturePtr picture = detail::find_picture(bitmap);
+    bool shown;
+    {
+        std::lock_guard lock(model_->mutex_);
+        if (generation != model_->generation_ || !model_->has_card(card) ||
+            model_->cards_[static_cast<std::size_t>(card - 1)][0].text != picture_address)
+            return false;
+        shown = model_->store_value(card, 1, bitmap, std::move(picture));
+    }
+    if (shown)
+        model_->schedule_repaint();
+    return true;
 }
 
 Text DealList::text(int card, int element) const
 {
-    return model_->text(card, element);
+    std::lock_guard lock(model_->mutex_);
+    if (!model_->has_card(card) || !valid_element(element))
+        return {};
+    return model_->cards_[static_cast<std::size_t>(card - 1)][static_cast<std::size_t>(element - 1)].text;
 }
 
 std::int64_t DealList::value(int card, int element) const
 {
-    return model_->value(card, element);
+    std::lock_guard lock(model_->mutex_);
+    if (!model_->has_card(card) || !valid_element(element))
+        return 0;
+    return model_->cards_[static_cast<std::size_t>(card - 1)][static_cast<std::size_t>(element - 1)].value;
 }
 
 std::vector<Text> DealList::card_texts(int card) const
 {
-    return model_->card_texts(card);
+    std::vector<Text> texts(DealList::elements_per_card);
+    std::lock_guard lock(model_->mutex_);
+    if (!model_->has_card(card))
+        return texts;
+    const detail::Card& found = model_->cards_[static_cast<std::size_t>(card - 1)];
+    std::transform(found.begin(), found.end(), texts.begin(), [](const detail::CardElement& e) { return e.text; });
+    return texts;
 }
 
 int DealList::card_count() const
 {
-    return model_->card_count();
+    std::lock_guard lock(model_->mutex_);
+    return static_cast<int>(model_->cards_.size());
 }
 
 int DealList::page_count() const
 {
-    return model_->page_count();
+    std::lock_guard lock(model_->mutex_);
+    return pages_for(model_->cards_.size());
 }
 
 int DealList::current_page() const
 {
-    return model_->current_page();
+    std::lock_guard lock(model_->mutex_);
+    return model_->current_page_;
 }
 
 void DealList::set_page(int page)
 {
-    model_->set_page(page);
+    {
+        std::lock_guard lock(model_->mutex_);
+        if (page < 1 || page > pages_for(model_->cards_.size()) || page == model_->current_page_)
+            return;
+        model_->current_page_ = page;
+    }
+    model_->schedule_repaint();
 }
 
 } // namespace platform

@@ -38,6 +38,7 @@ public:
     static constexpr int cards_per_page = 8;
     static constexpr int elements_per_card = 7;
 
+    // The list works on the model's state; the list's widget paints from the same model.
     explicit DealList(std::shared_ptr<detail::DealListModel> model);
 
     // Template elements, in the order of the calls. Colours are 0x00BBGGRR values.

@@ -120,9 +120,10 @@ QWidget* add_deal_list(const ControlLayout& layout, const std::shared_ptr<Contro
                        QWidget* window)
 {
     auto model = std::make_shared<detail::DealListModel>();
+    const auto list = std::make_shared<DealList>(model);
     if (layout.cell_width > 0 && layout.cell_height > 0)
-        model->set_cell_size(layout.cell_width, layout.cell_height);
-    record.deal_lists[layout.name] = std::make_shared<DealList>(model);
+        list->set_cell_size(layout.cell_width, layout.cell_height);
+    record.deal_lists[layout.name] = list;
     std::function<void(int, int)> clicked;
     if (layout.events.card_clicked) {
         clicked = [handler = layout.events.card_clicked](int card, int element) {

@@ -10,7 +10,9 @@ namespace {
 
 std::atomic<bool> stop_requested{false};
 
-bool start_detached(std::function<void()> routine)
+} // namespace
+
+bool run_thread(std::function<void()> routine)
 {
     try {
         std::thread(std::move(routine)).detach();
@@ -18,18 +20,6 @@ bool start_detached(std::function<void()> routine)
     } catch (const std::system_error&) {
         return false;
     }
-}
-
-} // namespace
-
-bool run_thread(std::function<void()> routine)
-{
-    return start_detached(std::move(routine));
-}
-
-bool start_os_thread(std::function<void()> routine)
-{
-    return start_detached(std::move(routine));
 }
 
 void request_worker_stop()

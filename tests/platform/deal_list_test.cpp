@@ -207,26 +207,27 @@ TEST_F(DealListTest, StaleAndMisdirectedWritesAreDropped)
 
 TEST(DealListModelTest, WritesScheduleOneRepaintUntilItIsTaken)
 {
-    DealListModel model;
+    const auto model = std::make_shared<DealListModel>();
+    DealList list(model);
     int repaints = 0;
-    model.set_repaint_notifier([&] { ++repaints; });
-    const DealList::Generation generation = model.delete_all();
+    model->set_repaint_notifier([&] { ++repaints; });
+    const DealList::Generation generation = list.delete_all();
     EXPECT_EQ(repaints, 1);
     for (int i = 0; i < 20; ++i)
-        model.append_card(generation);
-    model.set_text(generation, 1, 2, "name", false);
+        list.append_card(generation);
+    list.set_text(generation, 1, 2, "name", false);
     EXPECT_EQ(repaints, 1) << "writes before the repaint ran share it";
 
-    model.repaint_taken();
-    model.set_text(generation, 1, 2, "name", true);
-    model.set_text(generation, 9, 2, "off the page", false);
+    model->repaint_taken();
+    list.set_text(generation, 1, 2, "name", true);
+    list.set_text(generation, 9, 2, "off the page", false);
     EXPECT_EQ(repaints, 1) << "no redraw asked, or nothing shown changed";
-    model.set_text(generation, 8, 2, "on the page", false);
+    list.set_text(generation, 8, 2, "on the page", false);
     EXPECT_EQ(repaints, 2);
 
-    model.repaint_taken();
-    model.set_repaint_notifier({});
-    model.set_page(2);
+    model->repaint_taken();
+    model->set_repaint_notifier({});
+    list.set_page(2);
     EXPECT_EQ(repaints, 2) << "no notifier, no call";
 }
 

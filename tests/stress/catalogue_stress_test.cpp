@@ -43,7 +43,7 @@ TEST_F(CatalogueStress, EverythingAtOnce)
         host_.serve_data_file(row.file_name, data_file(row.file_name, records += 3), row.reloads_on_click ? 20 : 0);
     host_.serve_data_file("shuju.ini", "更新[now]|" + data_file("shuju.ini", 30));
     state_->first_load = true;
-    platform::run_thread(load_home_data_entry);
+    platform::run_thread(load_home_data);
     ASSERT_TRUE(wait_for([&] { return caption(names::progress_label) == "数据正在加载中：100%"; }));
 
     std::mt19937 random(20161205);
@@ -70,7 +70,7 @@ TEST_F(CatalogueStress, EverythingAtOnce)
             platform::testing::click(names::main_window, "配饰_按钮");
             break;
         default:
-            if (loaders_started < 5 && platform::run_thread(load_all_categories_entry))
+            if (loaders_started < 5 && platform::run_thread(load_all_categories))
                 ++loaders_started;
             break;
         }

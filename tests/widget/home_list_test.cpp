@@ -18,7 +18,7 @@ protected:
     {
         host_.serve_data_file("shuju.ini", payload);
         state_->first_load = true;
-        ASSERT_TRUE(platform::run_thread(load_home_data_entry));
+        ASSERT_TRUE(platform::run_thread(load_home_data));
         ASSERT_TRUE(wait_for([&] { return page_label_written(); }));
     }
 };

@@ -49,7 +49,7 @@ TEST_F(RecordLoading, AllCategoriesStoredThenPopup)
 {
     for (const Category& row : categories())
         host_.serve_data_file(row.file_name, Text("商品名字[") + row.caption + "]|end");
-    ASSERT_TRUE(platform::run_thread(load_all_categories_entry));
+    ASSERT_TRUE(platform::run_thread(load_all_categories));
     ASSERT_TRUE(wait_for([&] { return !popups().empty(); }));
 
     for (const Category& row : categories()) {
@@ -68,7 +68,7 @@ TEST_F(RecordLoading, HostDownEmptiesEveryListAndStillTellsTheUser)
     for (const Category& row : categories())
         state_->records(row.key).replace({"old", "end"});
     host_.go_down();
-    ASSERT_TRUE(platform::run_thread(load_all_categories_entry));
+    ASSERT_TRUE(platform::run_thread(load_all_categories));
     ASSERT_TRUE(wait_for([&] { return !popups().empty(); }, 20000));
 
     for (const Category& row : categories())

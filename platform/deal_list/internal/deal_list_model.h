@@ -1,7 +1,7 @@
 #pragma once
 
-// Internal to platform: the locked state behind one deal list, shared by the DealList facade (any
-// thread) and the list's widget (GUI thread). Qt-free; pictures are held as opaque shared references.
+// Internal to the deal list: the locked state behind one list, shared by DealList (any thread) and the
+// list's widget (GUI thread). Qt-free; pictures are held as opaque shared references.
 #include "platform/deal_list/deal_list.h"
 #include "platform/gui/text_style.h"
 #include "platform/text/text.h"
@@ -60,9 +60,10 @@ struct HitResult
     int element = 0;
 };
 
-// The deal list's state. Every member is safe from any thread. A write that changes what shows calls
-// the repaint notifier at most once until the GUI thread takes the repaint (repaint_taken); the
-// notifier must not block.
+// The locked state behind one deal list. DealList's operations read and write it under its lock from any
+// thread; the list's widget takes from it what to paint and where a press falls. A write that changes
+// what shows calls the repaint notifier at most once until the GUI thread takes the repaint
+// (repaint_taken); the notifier must not block.
 class DealListModel
 {
 public:
@@ -70,29 +71,7 @@ public:
     static constexpr int columns = 4;
     static constexpr int rows = 2;
 
-    DealListModel();
-
-    void add_template_element(const TemplateElement& element);
-    void set_cell_size(int width, int height);
-    int cell_width() const;
-    int cell_height() const;
-
-    DealList::Generation delete_all();
-    DealList::Generation generation() const;
-    int append_card(DealList::Generation generation);
-    bool set_text(DealList::Generation generation, int card, int element, const Text& text, bool no_redraw);
-    bool set_value(DealList::Generation generation, int card, int element, std::int64_t value, bool no_redraw);
-    bool set_picture_if_current(DealList::Generation generation, int card, const Text& picture_address,
-                                std::int64_t bitmap);
-
-    Text text(int card, int element) const;
-    std::int64_t value(int card, int element) const;
-    std::vector<Text> card_texts(int card) const;
-    int card_count() const;
-    int page_count() const;
-    int current_page() const;
-    void set_page(int page);
-
+    // The widget's side; any thread.
     PageView page_view() const;
     HitResult hit_test(int x, int y) const;
 
@@ -102,9 +81,12 @@ public:
     void repaint_taken();
 
 private:
-    // These two need mutex_ held. store_value answers whether the card is on the page shown.
+    friend class platform::DealList;
+
+    // These three need mutex_ held. store_value answers whether the card is on the page shown.
     bool has_card(int card) const;
     bool store_value(int card, int element, std::int64_t value, PicturePtr picture);
+    bool on_shown_page(int card) const;
     void schedule_repaint();
 
     mutable std::mutex mutex_;
