@@ -8,6 +8,7 @@
 #include "platform/runtime/control.h"
 #include "platform/runtime/desktop.h"
 #include "platform/runtime/runtime.h"
+#include "platform/system/processes.h"
 
 namespace quvanto {
 

@@ -1,6 +1,6 @@
 #include "net/data_file.h"
 
-#include "platform/runtime/runtime.h"
+#include "platform/gui/events.h"
 #include "platform/system/hashing.h"
 #include "platform/text/text_commands.h"
 

@@ -1,6 +1,6 @@
 #include "net/open_url.h"
 
-#include "platform/runtime/desktop.h"
+#include "platform/system/processes.h"
 #include "platform/text/text_commands.h"
 
 namespace quvanto {

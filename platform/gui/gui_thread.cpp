@@ -1,11 +1,12 @@
 #include "platform/gui/internal/gui_thread.h"
 
-#include "platform/runtime/runtime.h"
-
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSocketNotifier>
+#include <QWidget>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <sys/eventfd.h>
 #include <thread>
@@ -24,6 +25,19 @@ std::mutex queue_mutex;
 std::vector<std::function<void()>> queued;
 bool wake_pending = false;
 std::atomic<int> wake_fd{-1};
+
+// GUI thread only.
+int handler_depth = 0;
+std::vector<QPointer<QWidget>> retired_widgets;
+
+void delete_retired_widgets()
+{
+    for (const QPointer<QWidget>& widget : retired_widgets) {
+        if (widget)
+            widget->deleteLater();
+    }
+    retired_widgets.clear();
+}
 
 void run_queued()
 {
@@ -45,6 +59,19 @@ void run_queued()
 bool on_gui_thread()
 {
     return std::this_thread::get_id() == gui_thread_id.load();
+}
+
+void process_events()
+{
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point last_pass;
+    if (!on_gui_thread())
+        return;
+    const Clock::time_point now = Clock::now();
+    if (now - last_pass < std::chrono::milliseconds(5))
+        return;
+    last_pass = now;
+    QCoreApplication::processEvents();
 }
 
 namespace detail {
@@ -78,6 +105,21 @@ void post_to_gui(std::function<void()> routine)
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = write(fd, &one, sizeof one);
     }
+}
+
+void run_handler(const std::function<void()>& handler)
+{
+    ++handler_depth;
+    handler();
+    if (--handler_depth == 0)
+        delete_retired_widgets();
+}
+
+void retire_widget(QWidget* widget)
+{
+    retired_widgets.push_back(widget);
+    if (handler_depth == 0)
+        delete_retired_widgets();
 }
 
 } // namespace detail

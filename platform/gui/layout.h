@@ -3,6 +3,7 @@
 #include "platform/gui/text_style.h"
 #include "platform/text/text.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -10,6 +11,9 @@
 // Stored window layouts: one table per window, read by load_window. Coordinates are pixels relative to
 // the window; a place outside the window's size simply lies out of view.
 namespace platform {
+
+// A native handle of a window or control: stable while it exists, 0 for none.
+using WindowHandle = std::intptr_t;
 
 enum class ControlKind {
     timer,         // no widget; its period in ms runs it (0 stops)

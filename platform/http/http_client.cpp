@@ -26,14 +26,6 @@ constexpr long connect_timeout_seconds = 60;
 constexpr long stalled_transfer_seconds = 60;
 constexpr long max_redirects = 10;
 
-bool curl_ready()
-{
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-    return ready;
-}
-
 bool valid_host(const Text& host)
 {
     return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
@@ -145,6 +137,14 @@ struct ListCleanup
 };
 
 } // namespace
+
+bool start_http_library()
+{
+    static std::once_flag once;
+    static bool ready = false;
+    std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    return ready;
+}
 
 struct HttpRequest::Transfer
 {
@@ -275,7 +275,7 @@ const char* redirect_protocols(std::uint32_t flags)
 
 std::optional<HttpSession> HttpSession::open(const Text& agent, const Text& proxy)
 {
-    if (!curl_ready())
+    if (!start_http_library())
         return std::nullopt;
     return HttpSession(agent.substr(0, agent.find_first_of("\r\n")), proxy);
 }

@@ -30,6 +30,10 @@ inline constexpr std::uint32_t secure = 0x800000;
 inline constexpr std::uint32_t ignore_redirect_to_https = 0x4000;
 } // namespace http_flag
 
+// Starts the transfer library; false when it cannot start. init_runtime calls it before any thread
+// starts, and the first session starts it otherwise. Any thread; later calls do nothing.
+bool start_http_library();
+
 // Size of the buffer the request routine reads the body into.
 inline constexpr std::size_t http_read_buffer_size = 1024;
 // Size of the buffer the request routine queries the raw response headers into.

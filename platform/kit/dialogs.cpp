@@ -1,10 +1,10 @@
 #include "platform/kit/dialogs.h"
 
+#include "platform/gui/events.h"
 #include "platform/gui/internal/gui_thread.h"
 #include "platform/gui/internal/qt_font.h"
-#include "platform/runtime/runtime.h"
+#include "platform/kit/internal/dialog_observer.h"
 #include "platform/system/threads.h"
-#include "platform/testing/testing.h"
 #include "platform/text/internal/gbk.h"
 
 #include <QApplication>
@@ -27,9 +27,12 @@ namespace platform {
 
 namespace {
 
-using testing::DialogKind;
-using testing::DialogResponse;
-using testing::DialogSeen;
+using detail::DialogKind;
+using detail::DialogResponse;
+using detail::DialogSeen;
+
+std::mutex observer_mutex;
+detail::DialogObserver dialog_observer;
 
 QString shown_text(const Text& text)
 {
@@ -127,6 +130,26 @@ template <typename Result> std::optional<Result> wait_for_gui(std::function<void
 }
 
 } // namespace
+
+namespace detail {
+
+void set_dialog_observer(DialogObserver observer)
+{
+    std::lock_guard lock(observer_mutex);
+    dialog_observer = std::move(observer);
+}
+
+DialogResponse observe_dialog(const DialogSeen& seen)
+{
+    DialogObserver observer;
+    {
+        std::lock_guard lock(observer_mutex);
+        observer = dialog_observer;
+    }
+    return observer ? observer(seen) : DialogResponse::let_run;
+}
+
+} // namespace detail
 
 void popup(const Text& title, const Text& text, int display_ms)
 {

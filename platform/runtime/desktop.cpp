@@ -1,8 +1,8 @@
 #include "platform/runtime/desktop.h"
 
 #include "platform/gui/internal/gui_thread.h"
+#include "platform/runtime/internal/runtime_hooks.h"
 #include "platform/runtime/internal/window_registry.h"
-#include "platform/testing/testing.h"
 #include "platform/text/internal/gbk.h"
 
 #include <QFile>
@@ -11,10 +11,8 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include <csignal>
-#include <cstdio>
+#include <mutex>
 #include <optional>
-#include <unistd.h>
 
 namespace platform {
 
@@ -34,7 +32,26 @@ std::optional<TrayEvent> tray_event(QSystemTrayIcon::ActivationReason reason)
     }
 }
 
+std::mutex override_mutex;
+std::optional<DisplayMode> overridden_mode;
+
 } // namespace
+
+namespace detail {
+
+void override_display_mode(std::optional<DisplayMode> mode)
+{
+    std::lock_guard lock(override_mutex);
+    overridden_mode = mode;
+}
+
+std::optional<DisplayMode> display_mode_override()
+{
+    std::lock_guard lock(override_mutex);
+    return overridden_mode;
+}
+
+} // namespace detail
 
 DisplayMode query_display_mode()
 {
@@ -89,23 +106,6 @@ bool set_tray_icon(const Text& window, const Bytes& icon_file, const Text& tip)
     // Shown even without a tray host: it docks once one appears.
     record->tray->show();
     return QSystemTrayIcon::isSystemTrayAvailable();
-}
-
-int current_process_id()
-{
-    return static_cast<int>(getpid());
-}
-
-bool terminate_process(int process_id)
-{
-    if (process_id == current_process_id()) {
-        std::fflush(nullptr);
-        _exit(0);
-    }
-    // Ids of 0 and below name process groups, never one process.
-    if (process_id <= 0)
-        return false;
-    return kill(process_id, SIGKILL) == 0;
 }
 
 Bytes read_asset(const Text& name)

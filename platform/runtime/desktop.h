@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-// The desktop around the program: screens, showing and hiding, the notification area, processes,
-// the program's own assets.
+// The desktop around the program's windows: screens, showing and hiding, the notification area, the
+// program's own assets.
 namespace platform {
 
 struct DisplayMode
@@ -32,14 +32,6 @@ void show_window_async(WindowHandle window, ShowCommand command);
 // Adds the window's notification icon on the first call and replaces icon and tip on later ones.
 // Its events reach the window layout's tray_event. False when the desktop has no notification area.
 bool set_tray_icon(const Text& window, const Bytes& icon_file, const Text& tip);
-
-int current_process_id();
-// Ends the process with exit code 0 at once (no exit routine) when the id is this process's own.
-bool terminate_process(int process_id);
-
-// Starts the desktop's opener with the link as its one argument (no shell) and does not wait for the
-// browser. False when the opener could not be started.
-bool open_with_desktop(const Text& link);
 
 // The bytes of one of the program's own assets (assets/), empty when there is none of that name.
 Bytes read_asset(const Text& name);

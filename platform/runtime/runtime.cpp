@@ -3,10 +3,11 @@
 #include "platform/deal_list/internal/deal_list_model.h"
 #include "platform/deal_list/internal/deal_list_widget.h"
 #include "platform/gui/internal/gui_thread.h"
+#include "platform/http/http_client.h"
 #include "platform/kit/internal/kit_controls.h"
+#include "platform/runtime/internal/runtime_hooks.h"
 #include "platform/runtime/internal/window_registry.h"
 #include "platform/system/threads.h"
-#include "platform/testing/testing.h"
 #include "platform/text/internal/gbk.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QIcon>
 #include <QTimer>
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -36,17 +36,6 @@ std::atomic<bool> exit_routine_ran{false};
 
 // GUI thread only.
 QEventLoop* main_loop = nullptr;
-int handler_depth = 0;
-std::vector<QPointer<QWidget>> retired_widgets;
-
-void delete_retired_widgets()
-{
-    for (const QPointer<QWidget>& widget : retired_widgets) {
-        if (widget)
-            widget->deleteLater();
-    }
-    retired_widgets.clear();
-}
 
 // A top-level window of the program. Closing it with the desktop's frame destroys it, like destroy_window.
 class ProgramWindow : public QWidget
@@ -208,23 +197,11 @@ void bring_forward(QWidget* window, bool show)
 
 } // namespace
 
-namespace detail {
-
-void run_handler(const std::function<void()>& handler)
-{
-    ++handler_depth;
-    handler();
-    if (--handler_depth == 0)
-        delete_retired_widgets();
-}
-
-} // namespace detail
-
 void init_runtime(int& argc, char** argv)
 {
     if (QCoreApplication::instance())
         return;
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    start_http_library();
     // The application object stays for the whole process: workers post to it until the process ends.
     auto* application = new QApplication(argc, argv);
     application->setApplicationName(QStringLiteral("quvanto"));
@@ -243,7 +220,7 @@ void register_exit_routine(std::function<void()> routine)
     exit_routine = std::move(routine);
 }
 
-void testing::run_exit_routine_once()
+void detail::run_exit_routine_once()
 {
     if (!exit_routine_ran.exchange(true) && exit_routine)
         exit_routine();
@@ -296,9 +273,7 @@ void destroy_window(const Text& name)
         for (QTimer* timer : record->widget->findChildren<QTimer*>())
             timer->stop();
         record->widget->hide();
-        retired_widgets.push_back(record->widget);
-        if (handler_depth == 0)
-            delete_retired_widgets();
+        detail::retire_widget(record->widget);
     }
     if (record->modal_loop)
         record->modal_loop->quit();
@@ -336,25 +311,12 @@ void run_message_loop()
 
 void exit_program()
 {
-    testing::run_exit_routine_once();
+    detail::run_exit_routine_once();
     request_worker_stop();
     std::fflush(nullptr);
     // Detached workers may still run: end the process without static destructors pulling state from
     // under them.
     _exit(0);
-}
-
-void process_events()
-{
-    using Clock = std::chrono::steady_clock;
-    static Clock::time_point last_pass;
-    if (!on_gui_thread())
-        return;
-    const Clock::time_point now = Clock::now();
-    if (now - last_pass < std::chrono::milliseconds(5))
-        return;
-    last_pass = now;
-    QCoreApplication::processEvents();
 }
 
 } // namespace platform

@@ -1,17 +1,14 @@
 #pragma once
 
+#include "platform/gui/events.h"
 #include "platform/gui/layout.h"
 #include "platform/text/text.h"
 
-#include <cstdint>
 #include <functional>
 
 // The GUI application runtime: windows from stored layouts, the message loop and the exit routine.
 // Window and control functions must be called on the GUI thread unless they say otherwise.
 namespace platform {
-
-// A native handle of a window or control: stable while it exists, 0 for none.
-using WindowHandle = std::intptr_t;
 
 // Starts the runtime (the Qt application, fonts, curl's global state). Call once, first thing in main.
 void init_runtime(int& argc, char** argv);
@@ -45,11 +42,5 @@ void run_message_loop();
 
 // Runs the exit routine (once), asks the workers to stop and ends the process with exit code 0.
 [[noreturn]] void exit_program();
-
-// Handles waiting window messages. On the GUI thread a pass runs at most every few milliseconds;
-// on a worker thread it does nothing.
-void process_events();
-
-bool on_gui_thread();
 
 } // namespace platform

@@ -10,15 +10,9 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-#include <mutex>
-
 namespace platform {
 
 namespace {
-
-std::mutex hooks_mutex;
-std::function<testing::DialogResponse(const testing::DialogSeen&)> dialog_observer;
-std::optional<DisplayMode> display_mode;
 
 void send_mouse(QWidget* widget, QEvent::Type type, QPointF where, Qt::MouseButton button)
 {
@@ -38,26 +32,6 @@ QWidget* target_at(QWidget* widget, QPoint& where)
 }
 
 } // namespace
-
-namespace detail {
-
-testing::DialogResponse observe_dialog(const testing::DialogSeen& seen)
-{
-    std::function<testing::DialogResponse(const testing::DialogSeen&)> observer;
-    {
-        std::lock_guard lock(hooks_mutex);
-        observer = dialog_observer;
-    }
-    return observer ? observer(seen) : testing::DialogResponse::let_run;
-}
-
-std::optional<DisplayMode> display_mode_override()
-{
-    std::lock_guard lock(hooks_mutex);
-    return display_mode;
-}
-
-} // namespace detail
 
 namespace testing {
 
@@ -205,18 +179,6 @@ std::optional<Geometry> widget_geometry(const Text& window, const Text& control)
     if (!widget)
         return std::nullopt;
     return Geometry{widget->x(), widget->y(), widget->width(), widget->height()};
-}
-
-void set_dialog_observer(std::function<DialogResponse(const DialogSeen&)> observer)
-{
-    std::lock_guard lock(hooks_mutex);
-    dialog_observer = std::move(observer);
-}
-
-void override_display_mode(std::optional<DisplayMode> mode)
-{
-    std::lock_guard lock(hooks_mutex);
-    display_mode = mode;
 }
 
 bool tray_icon_present(const Text& window)

@@ -1,9 +1,11 @@
 #pragma once
 
-// Hooks for tests that drive the real runtime (offscreen) without including Qt. GUI thread only, unless
-// a function says otherwise. Control names are GBK like everywhere else.
+// Hooks for tests that drive the real runtime (offscreen) without including Qt; a test-only library,
+// never linked into the program. GUI thread only, unless a function says otherwise. Control names are
+// GBK like everywhere else.
 #include "platform/gui/layout.h"
-#include "platform/runtime/desktop.h"
+#include "platform/kit/internal/dialog_observer.h"
+#include "platform/runtime/internal/runtime_hooks.h"
 #include "platform/text/text.h"
 
 #include <cstdint>
@@ -48,40 +50,18 @@ struct Geometry
 // Where the widget itself is (window: its size, place relative to the screen).
 std::optional<Geometry> widget_geometry(const Text& window, const Text& control = {});
 
-enum class DialogKind { popup, message_box };
+// Dialogs the kit shows, and what a test makes of them (see dialog_observer.h).
+using detail::DialogKind;
+using detail::DialogResponse;
+using detail::DialogSeen;
+using detail::set_dialog_observer;
 
-struct DialogSeen
-{
-    DialogKind kind = DialogKind::popup;
-    Text title; // as shown: the message box's default title when none was given
-    Text text;
-    int display_ms = 0;
-};
-
-enum class DialogResponse { let_run, close_now, answer_yes, answer_no };
-
-// The observer runs on the GUI thread as each popup or message box is shown, and says what happens to
-// it: a popup closes at once on close_now (or an answer); a message box takes answer_yes or answer_no
-// at once (close_now answers no). Empty function: dialogs run as usual.
-void set_dialog_observer(std::function<DialogResponse(const DialogSeen&)> observer);
-
-// Makes query_display_mode report this mode instead of the screen's; nullopt goes back to the screen.
-void override_display_mode(std::optional<DisplayMode> mode);
+// query_display_mode's answer for a test, and the exit routine run without ending the process.
+using detail::override_display_mode;
+using detail::run_exit_routine_once;
 
 bool tray_icon_present(const Text& window);
 // Delivers a notification-icon event as the desktop would.
 bool simulate_tray_event(const Text& window, TrayEvent event);
 
-// Runs the registered exit routine unless it has run already; exit_program uses it too. Lets a test
-// end a message loop and run the routine without ending the process.
-void run_exit_routine_once();
-
 } // namespace platform::testing
-
-namespace platform::detail {
-
-// Used by the runtime: what the test observer says of a dialog being shown (let_run when none).
-testing::DialogResponse observe_dialog(const testing::DialogSeen& seen);
-std::optional<DisplayMode> display_mode_override();
-
-} // namespace platform::detail

@@ -1,6 +1,6 @@
 // The fuzzers run without the window runtime: no thread is the GUI thread, and there are no window
 // messages to handle.
-#include "platform/runtime/runtime.h"
+#include "platform/gui/events.h"
 
 namespace platform {
 

@@ -5,6 +5,7 @@
 #include "platform/runtime/control.h"
 #include "platform/runtime/desktop.h"
 #include "platform/runtime/runtime.h"
+#include "platform/system/processes.h"
 #include "platform/testing/testing.h"
 #include "platform/text/internal/gbk.h"
 

@@ -3,33 +3,21 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <stdexcept>
 #include <thread>
 
 namespace quvanto::testing {
 
-namespace fs = std::filesystem;
-
-StubOpener::StubOpener()
+StubOpener::StubOpener() : folder_("quvanto-opener"), log_(folder_.path() / "opened.log")
 {
-    char pattern[] = "/tmp/quvanto-opener-XXXXXX";
-    if (!mkdtemp(pattern))
-        throw std::runtime_error("cannot make a folder for the stub opener");
-    dir_ = pattern;
-    log_ = dir_ / "opened.log";
-    const fs::path opener = dir_ / "xdg-open";
-    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" << log_.string() << "\"\n";
-    fs::permissions(opener, fs::perms::owner_all);
+    folder_.write_file("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + log_.string() + "\"\n", true);
     const char* path = std::getenv("PATH");
     old_path_ = path ? path : "";
-    setenv("PATH", (dir_.string() + ":" + old_path_).c_str(), 1);
+    setenv("PATH", (folder_.path().string() + ":" + old_path_).c_str(), 1);
 }
 
 StubOpener::~StubOpener()
 {
     setenv("PATH", old_path_.c_str(), 1);
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
 }
 
 std::vector<platform::Text> StubOpener::links() const

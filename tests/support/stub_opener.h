@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/text/text.h"
+#include "tests/support/temp_folder.h"
 
 #include <filesystem>
 #include <string>
@@ -23,7 +24,7 @@ public:
     std::vector<platform::Text> wait_for_links(std::size_t count, int timeout_ms = 5000) const;
 
 private:
-    std::filesystem::path dir_;
+    TempFolder folder_;
     std::filesystem::path log_;
     std::string old_path_;
 };

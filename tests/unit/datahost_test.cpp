@@ -1,4 +1,5 @@
 #include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -97,12 +96,6 @@ Reply get(int port, const std::string& target)
     return reply;
 }
 
-void write_file(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // A data host on a free port, serving `root` of a fresh temporary folder that also holds a secret
 // outside root and symlinks pointing at it.
 class DataHostTest : public ::testing::Test
@@ -110,14 +103,11 @@ class DataHostTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "datahost_test.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        const fs::path root = dir_ / "root";
-        write_file(root / "shuju.ini", "0A1B2C");
-        write_file(root / "pictures" / "a.png", std::string("\x89PNG\r\n\x1a\n\0\0", 10));
-        write_file(root / "shop" / "p 1.html", "<p>shop</p>");
-        write_file(dir_ / "outside" / "secret.txt", "secret");
+        const fs::path root = folder_.path() / "root";
+        folder_.write_file("root/shuju.ini", "0A1B2C");
+        folder_.write_file("root/pictures/a.png", std::string("\x89PNG\r\n\x1a\n\0\0", 10));
+        folder_.write_file("root/shop/p 1.html", "<p>shop</p>");
+        folder_.write_file("outside/secret.txt", "secret");
         fs::create_symlink("../outside/secret.txt", root / "link.txt");
         fs::create_directory_symlink("../outside", root / "outdir");
         fs::create_symlink("shuju.ini", root / "alias.ini");
@@ -126,7 +116,7 @@ protected:
         ASSERT_GT(port_, 0);
         host_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{QUVANTO_DATAHOST, "--root", root.string(), "--port", std::to_string(port_)},
-            dir_ / "host.log");
+            folder_.path() / "host.log");
         ASSERT_TRUE(host_->started());
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         for (;;) {
@@ -139,19 +129,11 @@ protected:
         }
     }
 
-    void TearDown() override
-    {
-        host_.reset();
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { host_.reset(); }
 
-    std::string log() const
-    {
-        std::ifstream in(dir_ / "host.log", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string log() const { return folder_.read_file("host.log"); }
 
-    fs::path dir_;
+    quvanto::testing::TempFolder folder_{"datahost_test"};
     int port_ = -1;
     std::unique_ptr<ChildProcess> host_;
 };

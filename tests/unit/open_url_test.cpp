@@ -1,5 +1,7 @@
 #include "net/open_url.h"
 
+#include "tests/support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,24 +23,17 @@ class OpenUrlTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/quvanto-open-url-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        log_ = dir_ / "opened.log";
-        const fs::path opener = dir_ / "xdg-open";
-        std::ofstream(opener) << "#!/bin/sh\n"
-                                 "{ printf 'argc=%s\\n' \"$#\"; for a; do printf 'arg=%s\\n' \"$a\"; done; } >> \""
-                              << log_.string() << "\"\n";
-        fs::permissions(opener, fs::perms::owner_all);
+        log_ = folder_.path() / "opened.log";
+        folder_.write_file("xdg-open",
+                           "#!/bin/sh\n"
+                           "{ printf 'argc=%s\\n' \"$#\"; for a; do printf 'arg=%s\\n' \"$a\"; done; } >> \"" +
+                               log_.string() + "\"\n",
+                           true);
         old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-        setenv("PATH", (dir_.string() + ":" + old_path_).c_str(), 1);
+        setenv("PATH", (folder_.path().string() + ":" + old_path_).c_str(), 1);
     }
 
-    void TearDown() override
-    {
-        setenv("PATH", old_path_.c_str(), 1);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { setenv("PATH", old_path_.c_str(), 1); }
 
     // The log once it holds `lines` lines, or what it holds after a bounded wait.
     std::string wait_for_log(std::size_t lines) const
@@ -56,7 +51,7 @@ protected:
         return text;
     }
 
-    fs::path dir_;
+    quvanto::testing::TempFolder folder_{"quvanto-open-url"};
     fs::path log_;
     std::string old_path_;
 };

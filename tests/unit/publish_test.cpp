@@ -1,15 +1,12 @@
 #include "net/data_file.h"
 
 #include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
 
 #include <build_settings.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,28 +19,9 @@ using quvanto::testing::ChildProcess;
 // The same text twice: as GBK bytes (this file's ordinary literals) and as UTF-8 (u8 literals).
 #define GBK_AND_UTF8(text) text, reinterpret_cast<const char*>(u8##text)
 
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_file(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 class PublishTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "publish_test.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     struct Run
     {
         int status = -1;
@@ -54,11 +32,11 @@ protected:
     {
         std::vector<std::string> command{QUVANTO_PUBLISH};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        const fs::path messages = dir_ / "messages.log";
+        const fs::path messages = folder_.path() / "messages.log";
         ChildProcess child(command, messages);
         Run run;
         run.status = child.wait_exit(20000).value_or(-1);
-        run.message = read_file(messages);
+        run.message = folder_.read_file("messages.log");
         fs::remove(messages);
         return run;
     }
@@ -66,12 +44,14 @@ protected:
     std::vector<std::string> files() const
     {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_))
+        for (const auto& entry : fs::directory_iterator(folder_.path()))
             names.push_back(entry.path().filename().string());
         return names;
     }
 
-    fs::path dir_;
+    fs::path path(const char* name) const { return folder_.path() / name; }
+
+    quvanto::testing::TempFolder folder_{"publish_test"};
 };
 
 TEST_F(PublishTest, RoundTrip)
@@ -92,9 +72,9 @@ TEST_F(PublishTest, RoundTrip)
     };
     const Text tail = quvanto::data_file_check_tail(build_settings::data_file_key);
     for (const Case& c : cases) {
-        write_file(dir_ / "source.txt", c.utf8);
-        ASSERT_EQ(publish({(dir_ / "source.txt").string(), (dir_ / "out.dat").string()}).status, 0) << c.label;
-        const std::string file = read_file(dir_ / "out.dat");
+        folder_.write_file("source.txt", c.utf8);
+        ASSERT_EQ(publish({path("source.txt").string(), path("out.dat").string()}).status, 0) << c.label;
+        const std::string file = folder_.read_file("out.dat");
 
         ASSERT_EQ(file.size(), 2 * c.gbk.size() + tail.size()) << c.label;
         EXPECT_EQ(file.substr(file.size() - tail.size()), tail) << c.label;
@@ -102,9 +82,8 @@ TEST_F(PublishTest, RoundTrip)
         EXPECT_EQ(body.find_first_not_of("0123456789ABCDEF"), std::string::npos) << c.label << ": upper-case hex";
         EXPECT_EQ(quvanto::decode_data_file(file, build_settings::data_file_key), c.gbk) << c.label;
 
-        ASSERT_EQ(publish({"--decode", (dir_ / "out.dat").string(), (dir_ / "back.txt").string()}).status, 0)
-            << c.label;
-        EXPECT_EQ(read_file(dir_ / "back.txt"), c.utf8) << c.label;
+        ASSERT_EQ(publish({"--decode", path("out.dat").string(), path("back.txt").string()}).status, 0) << c.label;
+        EXPECT_EQ(folder_.read_file("back.txt"), c.utf8) << c.label;
     }
 }
 
@@ -122,8 +101,8 @@ TEST_F(PublishTest, RefusedSourcesLeaveNoFile)
         {"malformed UTF-8", "ok|\xC3(|\n", "line 1"},
     };
     for (const Case& c : cases) {
-        write_file(dir_ / "source.txt", c.utf8);
-        const Run run = publish({(dir_ / "source.txt").string(), (dir_ / "out.dat").string()});
+        folder_.write_file("source.txt", c.utf8);
+        const Run run = publish({path("source.txt").string(), path("out.dat").string()});
         EXPECT_EQ(run.status, 1) << c.label;
         EXPECT_NE(run.message.find(c.line), std::string::npos) << c.label << ": " << run.message;
         EXPECT_EQ(std::count(run.message.begin(), run.message.end(), '\n'), 1) << c.label << ": one line";
@@ -147,12 +126,12 @@ TEST_F(PublishTest, DecodeRefusesFilesThatFailTheCheck)
         {"empty", ""},
     };
     for (const Case& c : cases) {
-        write_file(dir_ / "in.dat", c.file);
-        const Run run = publish({"--decode", (dir_ / "in.dat").string(), (dir_ / "out.txt").string()});
+        folder_.write_file("in.dat", c.file);
+        const Run run = publish({"--decode", path("in.dat").string(), path("out.txt").string()});
         EXPECT_EQ(run.status, 1) << c.label;
         EXPECT_NE(run.message.find("check tail"), std::string::npos) << c.label << ": " << run.message;
-        EXPECT_FALSE(fs::exists(dir_ / "out.txt")) << c.label;
-        fs::remove(dir_ / "in.dat");
+        EXPECT_FALSE(fs::exists(path("out.txt"))) << c.label;
+        fs::remove(path("in.dat"));
         EXPECT_EQ(files(), std::vector<std::string>{}) << c.label;
     }
 }

@@ -9,8 +9,8 @@
 #include "platform/runtime/control.h"
 #include "platform/runtime/runtime.h"
 #include "platform/testing/testing.h"
-#include "support/loopback_data_host.h"
-#include "support/stub_opener.h"
+#include "tests/support/loopback_data_host.h"
+#include "tests/support/stub_opener.h"
 #include "updates/notice_line.h"
 #include "updates/version_check.h"
 

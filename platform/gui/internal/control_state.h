@@ -1,8 +1,8 @@
 #pragma once
 
 // Internal to platform, Qt side only: the locked state behind one control (or a window itself).
+#include "platform/gui/layout.h"
 #include "platform/gui/text_style.h"
-#include "platform/runtime/runtime.h"
 #include "platform/text/text.h"
 
 #include <atomic>

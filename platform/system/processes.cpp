@@ -1,16 +1,36 @@
-#include "platform/runtime/desktop.h"
+#include "platform/system/processes.h"
 
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <system_error>
 #include <thread>
 
 extern char** environ;
 
 namespace platform {
+
+int current_process_id()
+{
+    return static_cast<int>(getpid());
+}
+
+bool terminate_process(int process_id)
+{
+    if (process_id == current_process_id()) {
+        std::fflush(nullptr);
+        _exit(0);
+    }
+    // Ids of 0 and below name process groups, never one process.
+    if (process_id <= 0)
+        return false;
+    return kill(process_id, SIGKILL) == 0;
+}
 
 bool open_with_desktop(const Text& link)
 {

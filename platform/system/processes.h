@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/text/text.h"
+
+// Processes: this one, ending it, and the desktop's opener for links.
+namespace platform {
+
+int current_process_id();
+// Ends the process with exit code 0 at once (no exit routine) when the id is this process's own.
+bool terminate_process(int process_id);
+
+// Starts the desktop's opener with the link as its one argument (no shell) and does not wait for the
+// browser. False when the opener could not be started.
+bool open_with_desktop(const Text& link);
+
+} // namespace platform
