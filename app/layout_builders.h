@@ -12,6 +12,12 @@ using platform::ControlLayout;
 using platform::Text;
 using platform::TextStyle;
 
+// A frameless kit window painted by its window_skin control, shown when loaded unless told otherwise.
+inline platform::WindowLayout skinned_window(const char* name, int width, int height, std::function<void()> created)
+{
+    return {.name = name, .width = width, .height = height, .skinned = true, .created = std::move(created)};
+}
+
 inline ControlLayout control(ControlKind kind, const char* name, int left, int top, int width, int height,
                              Text caption = {})
 {

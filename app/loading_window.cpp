@@ -31,12 +31,7 @@ platform::WindowLayout loading_window_layout()
 {
     using namespace layout;
 
-    platform::WindowLayout window;
-    window.name = names::loading_window;
-    window.width = 400;
-    window.height = 300;
-    window.skinned = true;
-    window.created = on_loading_window_created;
+    platform::WindowLayout window = skinned_window(names::loading_window, 400, 300, on_loading_window_created);
 
     ControlLayout skin = control(ControlKind::window_skin, names::window_skin, 0, 0, 400, 300);
     skin.picture = "loading_background.png";

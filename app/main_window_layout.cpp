@@ -60,13 +60,8 @@ ControlLayout page_button(const char* name, int left, const char* caption, std::
 
 platform::WindowLayout main_window_layout()
 {
-    platform::WindowLayout window;
-    window.name = names::main_window;
-    window.width = 1065;
-    window.height = 842;
+    platform::WindowLayout window = skinned_window(names::main_window, 1065, 842, on_main_window_created);
     window.visible = false;
-    window.skinned = true;
-    window.created = on_main_window_created;
     window.tray_event = on_tray_event;
 
     ControlLayout search_hint = with_font(control(ControlKind::label, names::search_hint, 638, 76, 177, 24,

@@ -19,10 +19,19 @@ void clear_page_label()
     platform::control(names::main_window, names::page_label).set_caption({});
 }
 
-void finish_page_turn(ProgramState& state, const platform::DealList& deal_list)
+// The steps every page button takes around its own decision: the label emptied and the page count read
+// first; the current page, the label and the picture loader after.
+template <typename Decide> void turn_page(Decide decide)
 {
-    state.current_page = deal_list.current_page();
-    write_page_label(state);
+    auto state = program_state();
+    auto deal_list = main_deal_list();
+    if (!state || !deal_list)
+        return;
+    clear_page_label();
+    state->page_count = deal_list->page_count();
+    decide(*state, *deal_list);
+    state->current_page = deal_list->current_page();
+    write_page_label(*state);
     start_picture_loader();
 }
 
@@ -30,33 +39,23 @@ void finish_page_turn(ProgramState& state, const platform::DealList& deal_list)
 
 void previous_page()
 {
-    auto state = program_state();
-    auto deal_list = main_deal_list();
-    if (!state || !deal_list)
-        return;
-    clear_page_label();
-    state->page_count = deal_list->page_count();
-    if (state->current_page > 1)
-        deal_list->set_page(state->current_page - 1);
-    else
-        platform::popup("信息 :", "已经是第一页了哦", end_popup_ms);
-    finish_page_turn(*state, *deal_list);
+    turn_page([](ProgramState& state, platform::DealList& deal_list) {
+        if (state.current_page > 1)
+            deal_list.set_page(state.current_page - 1);
+        else
+            platform::popup("信息 :", "已经是第一页了哦", end_popup_ms);
+    });
 }
 
 void next_page()
 {
-    auto state = program_state();
-    auto deal_list = main_deal_list();
-    if (!state || !deal_list)
-        return;
-    clear_page_label();
-    state->page_count = deal_list->page_count();
-    state->current_page = deal_list->current_page();
-    if (state->current_page < state->page_count)
-        deal_list->set_page(state->current_page + 1);
-    else
-        platform::popup("信息 :", "已经是最后一页了哦", end_popup_ms);
-    finish_page_turn(*state, *deal_list);
+    turn_page([](ProgramState& state, platform::DealList& deal_list) {
+        state.current_page = deal_list.current_page();
+        if (state.current_page < state.page_count)
+            deal_list.set_page(state.current_page + 1);
+        else
+            platform::popup("信息 :", "已经是最后一页了哦", end_popup_ms);
+    });
 }
 
 } // namespace quvanto

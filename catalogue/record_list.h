@@ -17,48 +17,43 @@ using platform::Text;
 using RecordList = std::vector<Text>;
 using RecordListPtr = std::shared_ptr<const RecordList>;
 
+// A value shared between threads, read as a copy and replaced whole. The old value is freed outside
+// the lock.
+template <typename Value> class Shared
+{
+public:
+    explicit Shared(Value value = {}) : value_(std::move(value)) {}
+
+    Value get() const
+    {
+        std::lock_guard lock(mutex_);
+        return value_;
+    }
+
+    void set(Value value)
+    {
+        std::lock_guard lock(mutex_);
+        value_.swap(value);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    Value value_;
+};
+
+using SharedText = Shared<Text>;
+
 // One list's place in the program state.
 class RecordListSlot
 {
 public:
-    RecordListPtr get() const
-    {
-        std::lock_guard lock(mutex_);
-        return list_;
-    }
+    RecordListPtr get() const { return list_.get(); }
 
-    void replace(RecordList list)
-    {
-        auto fresh = std::make_shared<const RecordList>(std::move(list));
-        std::lock_guard lock(mutex_);
-        list_.swap(fresh);
-        // The old list is freed here, or later by its last reader.
-    }
+    // The old list is freed here, or later by its last reader.
+    void replace(RecordList list) { list_.set(std::make_shared<const RecordList>(std::move(list))); }
 
 private:
-    mutable std::mutex mutex_;
-    RecordListPtr list_ = std::make_shared<const RecordList>();
-};
-
-// A text shared between threads, replaced whole.
-class SharedText
-{
-public:
-    Text get() const
-    {
-        std::lock_guard lock(mutex_);
-        return text_;
-    }
-
-    void set(Text text)
-    {
-        std::lock_guard lock(mutex_);
-        text_.swap(text);
-    }
-
-private:
-    mutable std::mutex mutex_;
-    Text text_;
+    Shared<RecordListPtr> list_{std::make_shared<const RecordList>()};
 };
 
 } // namespace quvanto

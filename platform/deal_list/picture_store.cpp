@@ -69,22 +69,21 @@ PictureStore::~PictureStore()
 
 void PictureStore::create()
 {
-    std::vector<std::int64_t> old;
-    {
-        std::lock_guard lock(state_->mutex);
-        old.swap(state_->handles);
-        state_->created = true;
-    }
-    detail::unregister_pictures(old);
+    empty(true);
 }
 
 void PictureStore::destroy_pictures()
+{
+    empty(false);
+}
+
+void PictureStore::empty(bool takes_pictures)
 {
     std::vector<std::int64_t> old;
     {
         std::lock_guard lock(state_->mutex);
         old.swap(state_->handles);
-        state_->created = false;
+        state_->created = takes_pictures;
     }
     detail::unregister_pictures(old);
 }

@@ -33,6 +33,9 @@ public:
     int count() const;
 
 private:
+    // Frees every picture; afterwards the store takes pictures or not.
+    void empty(bool takes_pictures);
+
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -79,12 +79,12 @@ struct WindowLayout
     int top = 50;
     int width = 0;
     int height = 0;
-    Text title;                    // GBK title-bar text of a plain window
+    Text title{};                  // GBK title-bar text of a plain window
     bool visible = true;           // shown when loaded
     bool skinned = false;          // true: a frameless kit window painted by its window_skin control
     std::function<void()> created; // runs to its end inside load_window
-    std::function<void(TrayEvent)> tray_event;
-    std::vector<ControlLayout> controls;
+    std::function<void(TrayEvent)> tray_event{};
+    std::vector<ControlLayout> controls{};
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/http/http_client.h"
 
+#include "platform/system/internal/c_handle.h"
 #include "platform/system/threads.h"
 
 #include <curl/curl.h>
@@ -75,7 +76,7 @@ int connect_socket(const Text& host, int port)
     addrinfo* found = nullptr;
     if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
         return -1;
-    std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, &freeaddrinfo);
+    const detail::CHandle<addrinfo, freeaddrinfo> addresses(found);
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(connect_timeout_seconds);
     for (addrinfo* address = addresses.get(); address; address = address->ai_next) {
@@ -126,15 +127,8 @@ Text encode_path(const Text& path)
     return encoded;
 }
 
-struct EasyCleanup
-{
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-
-struct ListCleanup
-{
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
+using EasyHandle = detail::CHandle<CURL, curl_easy_cleanup>;
+using HeaderList = detail::CHandle<curl_slist, curl_slist_free_all>;
 
 } // namespace
 
@@ -148,8 +142,8 @@ bool start_http_library()
 
 struct HttpRequest::Transfer
 {
-    std::unique_ptr<CURL, EasyCleanup> handle;
-    std::unique_ptr<curl_slist, ListCleanup> header_lines;
+    EasyHandle handle;
+    HeaderList header_lines;
     Text agent;
     Text proxy;
     Text url;
@@ -240,9 +234,9 @@ int on_socket_options(void* user, curl_socket_t fd, curlsocktype)
 
 // Header lines for curl, followed by blank lines that keep curl from adding its own Accept, Expect and
 // Content-Type lines (a line of the caller with the same name still wins).
-std::unique_ptr<curl_slist, ListCleanup> header_list(const Text& headers)
+HeaderList header_list(const Text& headers)
 {
-    std::unique_ptr<curl_slist, ListCleanup> list;
+    HeaderList list;
     auto append = [&list](const Text& line) {
         curl_slist* longer = curl_slist_append(list.get(), line.c_str());
         if (longer) {

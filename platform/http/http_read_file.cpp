@@ -1,6 +1,7 @@
 #include "platform/http/http_read_file.h"
 
 #include "platform/http/http_client.h"
+#include "platform/system/internal/c_handle.h"
 
 #include <curl/curl.h>
 
@@ -14,15 +15,8 @@ namespace {
 
 constexpr char read_file_agent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 
-struct UrlCleanup
-{
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
-struct CurlText
-{
-    void operator()(char* text) const { curl_free(text); }
-};
+using ParsedUrl = detail::CHandle<CURLU, curl_url_cleanup>;
+using CurlText = detail::CHandle<char, curl_free>;
 
 // One part of a parsed URL; empty when it has none.
 Text url_part(CURLU* url, CURLUPart part, unsigned flags = 0)
@@ -30,7 +24,7 @@ Text url_part(CURLU* url, CURLUPart part, unsigned flags = 0)
     char* value = nullptr;
     if (curl_url_get(url, part, &value, flags) != CURLUE_OK)
         return {};
-    std::unique_ptr<char, CurlText> owned(value);
+    const CurlText owned(value);
     return Text(owned.get());
 }
 
@@ -42,7 +36,7 @@ Bytes http_read_file(const Text& url)
     auto session = HttpSession::open(read_file_agent);
     if (!session)
         return {};
-    std::unique_ptr<CURLU, UrlCleanup> parsed(curl_url());
+    ParsedUrl parsed(curl_url());
     if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
         return {};
     const Text scheme = url_part(parsed.get(), CURLUPART_SCHEME);

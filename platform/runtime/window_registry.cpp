@@ -12,6 +12,13 @@ namespace {
 std::mutex registry_mutex;
 std::map<Text, std::shared_ptr<WindowRecord>> windows;
 
+// The value stored under `name`, or an empty one.
+template <typename Value> Value find_in(const std::map<Text, Value>& map, const Text& name)
+{
+    const auto found = map.find(name);
+    return found == map.end() ? Value{} : found->second;
+}
+
 // Handles are our own numbers: native window ids would force every kit control into a native window.
 std::atomic<WindowHandle> last_handle{0x10000};
 
@@ -62,10 +69,7 @@ std::shared_ptr<ControlState> find_state(const Text& window, const Text& control
     const auto record = find_window(window);
     if (!record)
         return nullptr;
-    if (control.empty())
-        return record->window_state;
-    const auto found = record->controls.find(control);
-    return found == record->controls.end() ? nullptr : found->second;
+    return control.empty() ? record->window_state : find_in(record->controls, control);
 }
 
 std::shared_ptr<ControlState> find_state_by_handle(WindowHandle handle)
@@ -93,10 +97,7 @@ QWidget* find_widget(const Text& window, const Text& control)
     const auto record = find_window(window);
     if (!record)
         return nullptr;
-    if (control.empty())
-        return record->widget;
-    const auto found = record->control_widgets.find(control);
-    return found == record->control_widgets.end() ? nullptr : found->second.data();
+    return control.empty() ? record->widget.data() : find_in(record->control_widgets, control).data();
 }
 
 } // namespace detail
@@ -104,10 +105,7 @@ QWidget* find_widget(const Text& window, const Text& control)
 std::shared_ptr<DealList> deal_list(const Text& window, const Text& name)
 {
     const auto record = detail::find_window(window);
-    if (!record)
-        return nullptr;
-    const auto found = record->deal_lists.find(name);
-    return found == record->deal_lists.end() ? nullptr : found->second;
+    return record ? detail::find_in(record->deal_lists, name) : nullptr;
 }
 
 } // namespace platform

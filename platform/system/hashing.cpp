@@ -1,5 +1,7 @@
 #include "platform/system/hashing.h"
 
+#include "platform/system/internal/c_handle.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
@@ -17,22 +19,15 @@ const char* digest_name(int algorithm_id)
     }
 }
 
-struct MdFree
-{
-    void operator()(EVP_MD* md) const { EVP_MD_free(md); }
-};
-
-struct MdContextFree
-{
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
+using Digest = detail::CHandle<EVP_MD, EVP_MD_free>;
+using DigestContext = detail::CHandle<EVP_MD_CTX, EVP_MD_CTX_free>;
 
 } // namespace
 
 struct Hash::State
 {
-    std::unique_ptr<EVP_MD, MdFree> md;
-    std::unique_ptr<EVP_MD_CTX, MdContextFree> context;
+    Digest md;
+    DigestContext context;
     bool finished = false;
 };
 
