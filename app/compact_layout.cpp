@@ -4,7 +4,7 @@
 #include "catalogue/main_window_names.h"
 #include "platform/deal_list/deal_list.h"
 #include "platform/gui/text_style.h"
-#include "platform/runtime/control.h"
+#include "platform/runtime/runtime.h"
 
 namespace quvanto {
 

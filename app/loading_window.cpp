@@ -5,7 +5,6 @@
 #include "catalogue/main_window_names.h"
 #include "catalogue/program_state.h"
 #include "net/text_between.h"
-#include "platform/runtime/control.h"
 #include "platform/runtime/desktop.h"
 #include "platform/runtime/runtime.h"
 #include "platform/system/processes.h"

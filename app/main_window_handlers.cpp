@@ -1,7 +1,6 @@
 #include "app/main_window_handlers.h"
 
 #include "catalogue/main_window_names.h"
-#include "platform/runtime/control.h"
 #include "platform/runtime/runtime.h"
 
 namespace quvanto {

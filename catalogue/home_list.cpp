@@ -10,7 +10,6 @@
 #include "catalogue/record_loading.h"
 #include "net/text_between.h"
 #include "platform/gui/text_style.h"
-#include "platform/runtime/control.h"
 #include "platform/runtime/runtime.h"
 #include "platform/system/threads.h"
 #include "platform/text/text_commands.h"

@@ -1,7 +1,7 @@
 #include "catalogue/marker_bar.h"
 
 #include "catalogue/main_window_names.h"
-#include "platform/runtime/control.h"
+#include "platform/runtime/runtime.h"
 
 namespace quvanto {
 

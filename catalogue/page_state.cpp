@@ -1,7 +1,7 @@
 #include "catalogue/page_state.h"
 
 #include "catalogue/main_window_names.h"
-#include "platform/runtime/control.h"
+#include "platform/runtime/runtime.h"
 #include "platform/text/text_commands.h"
 
 namespace quvanto {

@@ -6,7 +6,7 @@
 #include "catalogue/picture_loader.h"
 #include "catalogue/program_state.h"
 #include "platform/kit/dialogs.h"
-#include "platform/runtime/control.h"
+#include "platform/runtime/runtime.h"
 
 namespace quvanto {
 

@@ -1,6 +1,6 @@
 #include "catalogue/picture_loader.h"
 
-#include "catalogue/main_window_names.h"
+#include "catalogue/deal_fill.h"
 #include "catalogue/program_state.h"
 #include "net/http_request.h"
 #include "platform/deal_list/deal_list.h"
@@ -49,7 +49,7 @@ void load_page_pictures()
     const std::shared_ptr<ProgramState> state = program_state();
     if (!state || platform::worker_stop_requested())
         return;
-    const std::shared_ptr<platform::DealList> list = platform::deal_list(names::main_window, names::deal_list);
+    const std::shared_ptr<platform::DealList> list = main_deal_list();
     if (!list)
         return;
     const platform::DealList::Generation generation = list->generation();

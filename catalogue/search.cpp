@@ -4,7 +4,7 @@
 #include "catalogue/deal_fill.h"
 #include "catalogue/main_window_names.h"
 #include "catalogue/program_state.h"
-#include "platform/runtime/control.h"
+#include "platform/runtime/runtime.h"
 #include "platform/system/threads.h"
 #include "platform/text/text_commands.h"
 

@@ -1,6 +1,6 @@
 #include "updates/notice_line.h"
 
-#include "platform/runtime/control.h"
+#include "platform/runtime/runtime.h"
 
 namespace quvanto {
 

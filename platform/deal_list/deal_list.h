@@ -80,7 +80,4 @@ private:
     std::shared_ptr<detail::DealListModel> model_;
 };
 
-// The deal list control of a loaded window, or null. Any thread.
-std::shared_ptr<DealList> deal_list(const Text& window, const Text& name);
-
 } // namespace platform

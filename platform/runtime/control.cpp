@@ -1,7 +1,6 @@
 #include "platform/runtime/control.h"
 
 #include "platform/gui/internal/control_state.h"
-#include "platform/runtime/internal/window_registry.h"
 
 namespace platform {
 
@@ -107,11 +106,6 @@ void Control::set_font(const TextStyle& style)
 WindowHandle Control::handle() const
 {
     return state_ && state_->attached() ? state_->handle() : 0;
-}
-
-Control control(const Text& window, const Text& name)
-{
-    return Control(detail::find_state(window, name));
 }
 
 } // namespace platform

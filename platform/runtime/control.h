@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/gui/layout.h"
 #include "platform/gui/text_style.h"
-#include "platform/runtime/runtime.h"
 #include "platform/text/text.h"
 
 #include <memory>
@@ -52,8 +52,5 @@ public:
 private:
     std::shared_ptr<detail::ControlState> state_;
 };
-
-// Looks the control up by window and control name. Any thread.
-Control control(const Text& window, const Text& name = {});
 
 } // namespace platform

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/deal_list/deal_list.h"
 #include "platform/gui/events.h"
 #include "platform/gui/layout.h"
+#include "platform/runtime/control.h"
 #include "platform/text/text.h"
 
 #include <functional>
+#include <memory>
 
 // The GUI application runtime: windows from stored layouts, the message loop and the exit routine.
 // Window and control functions must be called on the GUI thread unless they say otherwise.
@@ -31,6 +34,13 @@ bool window_exists(const Text& window);
 
 // The native handle of a window (empty control name) or of one of its controls. Any thread.
 WindowHandle window_handle(const Text& window, const Text& control = {});
+
+// Looks a control (empty name: the window itself) up by window and control name; a handle that names
+// nothing reads 0 and ignores writes. Any thread.
+Control control(const Text& window, const Text& name = {});
+
+// The deal list control of a loaded window, or null. Any thread.
+std::shared_ptr<DealList> deal_list(const Text& window, const Text& name);
 
 // Redraws a window or control at once (on the GUI thread) or as soon as possible (from a worker).
 void refresh_window(WindowHandle handle);

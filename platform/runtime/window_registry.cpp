@@ -1,5 +1,7 @@
 #include "platform/runtime/internal/window_registry.h"
 
+#include "platform/runtime/runtime.h"
+
 #include <atomic>
 #include <mutex>
 
@@ -101,6 +103,11 @@ QWidget* find_widget(const Text& window, const Text& control)
 }
 
 } // namespace detail
+
+Control control(const Text& window, const Text& name)
+{
+    return Control(detail::find_state(window, name));
+}
 
 std::shared_ptr<DealList> deal_list(const Text& window, const Text& name)
 {

@@ -7,7 +7,6 @@
 #include "catalogue/program_state.h"
 #include "catalogue/search.h"
 #include "platform/gui/layout.h"
-#include "platform/runtime/control.h"
 #include "platform/runtime/runtime.h"
 #include "platform/testing/testing.h"
 

@@ -2,7 +2,6 @@
 // any thread, timers, pointer events, dialogs and the tray, on Qt's offscreen platform.
 #include "platform/deal_list/deal_list.h"
 #include "platform/kit/dialogs.h"
-#include "platform/runtime/control.h"
 #include "platform/runtime/desktop.h"
 #include "platform/runtime/runtime.h"
 #include "platform/system/processes.h"

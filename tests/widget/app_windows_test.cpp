@@ -5,7 +5,6 @@
 #include "app/main_window_layout.h"
 #include "catalogue/coupon_prompt.h"
 #include "catalogue/main_window_names.h"
-#include "platform/runtime/control.h"
 #include "platform/runtime/runtime.h"
 #include "platform/testing/testing.h"
 

@@ -2,7 +2,7 @@
 
 #include "catalogue/home_list.h"
 #include "catalogue/main_window_names.h"
-#include "platform/runtime/control.h"
+#include "platform/runtime/runtime.h"
 #include "platform/system/threads.h"
 #include "platform/testing/testing.h"
 

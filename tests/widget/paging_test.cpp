@@ -1,7 +1,7 @@
 #include "tests/support/catalogue_test_window.h"
 
 #include "catalogue/main_window_names.h"
-#include "platform/runtime/control.h"
+#include "platform/runtime/runtime.h"
 #include "platform/testing/testing.h"
 
 #include <gtest/gtest.h>

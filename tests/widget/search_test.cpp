@@ -2,7 +2,7 @@
 
 #include "catalogue/categories.h"
 #include "catalogue/main_window_names.h"
-#include "platform/runtime/control.h"
+#include "platform/runtime/runtime.h"
 #include "platform/testing/testing.h"
 
 #include <gtest/gtest.h>

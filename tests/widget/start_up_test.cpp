@@ -6,7 +6,6 @@
 #include "catalogue/main_window_names.h"
 #include "catalogue/program_state.h"
 #include "platform/deal_list/deal_list.h"
-#include "platform/runtime/control.h"
 #include "platform/runtime/runtime.h"
 #include "platform/testing/testing.h"
 #include "tests/support/loopback_data_host.h"
