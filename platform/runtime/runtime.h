@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/deal_list/deal_list.h"
+#include "platform/gui/control.h"
 #include "platform/gui/events.h"
 #include "platform/gui/layout.h"
-#include "platform/runtime/control.h"
 #include "platform/text/text.h"
 
 #include <functional>

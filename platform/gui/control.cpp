@@ -1,4 +1,4 @@
-#include "platform/runtime/control.h"
+#include "platform/gui/control.h"
 
 #include "platform/gui/internal/control_state.h"
 
