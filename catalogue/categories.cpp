@@ -1,5 +1,7 @@
 #include "catalogue/categories.h"
 
+#include "platform/runtime/runtime.h"
+
 #include <algorithm>
 
 namespace quvanto {
@@ -69,6 +71,14 @@ std::span<const Category* const> categories_in_search_order()
     static const auto unsearched =
         std::ranges::count_if(category_table, [](const Category& row) { return row.search_order == 0; });
     return std::span(rows).subspan(static_cast<std::size_t>(unsearched));
+}
+
+void move_marker_bar(const platform::Text& button)
+{
+    const platform::Control clicked = platform::control(names::main_window, button);
+    platform::Control bar = platform::control(names::main_window, names::marker_bar);
+    bar.set_left(clicked.left());
+    bar.set_width(clicked.width());
 }
 
 } // namespace quvanto

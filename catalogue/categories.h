@@ -54,4 +54,8 @@ std::span<const Category* const> categories_in_search_order();
 inline constexpr BarButton home_bar_button{names::home_button, "领卷优惠区", {6, 93}, {6, 82}};
 inline constexpr char home_file_name[] = "shuju.ini";
 
+// Puts the bar's marker 小绿条1 under a button of the bar: its left, then its width, as the button has
+// them now (the compact layout's places included).
+void move_marker_bar(const platform::Text& button);
+
 } // namespace quvanto

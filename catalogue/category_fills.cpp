@@ -2,7 +2,6 @@
 
 #include "catalogue/categories.h"
 #include "catalogue/deal_fill.h"
-#include "catalogue/marker_bar.h"
 #include "catalogue/record_loading.h"
 #include "platform/system/threads.h"
 

@@ -3,7 +3,6 @@
 #include "catalogue/categories.h"
 #include "catalogue/deal_fill.h"
 #include "catalogue/main_window_names.h"
-#include "catalogue/marker_bar.h"
 #include "catalogue/page_state.h"
 #include "catalogue/picture_loader.h"
 #include "catalogue/program_state.h"
