@@ -17,19 +17,7 @@ using platform::find_text;
 constexpr char default_agent[] = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
 constexpr char crlf[] = "\r\n";
 
-// A number outside the three verbs (a cast from the caller's integer) means GET.
-HttpMethod verb_method(HttpMethod method)
-{
-    switch (method) {
-    case HttpMethod::post:
-    case HttpMethod::head:
-        return method;
-    case HttpMethod::get:
-        break;
-    }
-    return HttpMethod::get;
-}
-
+// The verb sent for a method. A number outside the three (an integer the caller cast) sends GET.
 const char* verb(HttpMethod method)
 {
     switch (method) {
@@ -130,7 +118,8 @@ std::uint32_t request_flags(const Text& url, const RequestOptions& options)
 
 Bytes http_request(const Text& url, RequestOptions& options)
 {
-    const HttpMethod method = verb_method(options.method.value_or(HttpMethod::get));
+    const HttpMethod method = options.method.value_or(HttpMethod::get);
+    const bool sends_body = method == HttpMethod::post || method == HttpMethod::head;
     const bool https = is_https_url(url);
 
     const Text proxy = options.proxy.value_or(Text{});
@@ -146,14 +135,14 @@ Bytes http_request(const Text& url, RequestOptions& options)
         return {};
 
     options.headers = header_text(options.headers.value_or(Text{}), url, options.cookies.value_or(Text{}));
-    if (method == HttpMethod::get) {
-        request->send(*options.headers, {});
-    } else {
+    if (sends_body) {
         if (options.post_bytes.value_or(Bytes{}).empty()) {
             const Text post_text = options.post_text.value_or(Text{});
             options.post_bytes = Bytes(post_text.begin(), post_text.end());
         }
         request->send(*options.headers, *options.post_bytes);
+    } else {
+        request->send(*options.headers, {});
     }
     Bytes body = read_body(*request);
 
