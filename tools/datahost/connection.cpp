@@ -86,9 +86,9 @@ void Connection::on_head(beast::error_code error)
     }
     state_ = State::sending;
     if (error == http::error::header_limit) {
-        // Tell a request line that alone is too long from a head with too many or too long fields.
-        const std::string_view head(static_cast<const char*>(buffer_.data().data()), buffer_.size());
-        const bool line_too_long = head.find("\r\n") == std::string_view::npos;
+        // Tell a request line that alone is too long from a head with too many or too long fields: the
+        // parser has taken the request line once its target is known.
+        const bool line_too_long = parser_->get().target().empty();
         const auto status = line_too_long ? http::status::uri_too_long : http::status::bad_request;
         log("-", "-", static_cast<int>(status));
         send_text(status, line_too_long ? "request line too long\n" : "request head too large\n", "text/plain", false);
@@ -107,8 +107,11 @@ void Connection::answer(const http::request<http::empty_body>& request)
         log(method, target, static_cast<int>(status));
         send_text(status, std::move(body), "text/plain", keep_alive);
     };
-    if (target.size() > limits_.max_target_bytes)
-        return reply(http::status::uri_too_long, "request line too long\n");
+    if (target.size() > limits_.max_target_bytes) {
+        log(method, target.substr(0, 64) + "...", 414);
+        send_text(http::status::uri_too_long, "request line too long\n", "text/plain", false);
+        return;
+    }
     if (request.method() != http::verb::get && request.method() != http::verb::head)
         return reply(http::status::method_not_allowed, "only GET and HEAD\n");
 
