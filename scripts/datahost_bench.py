@@ -151,17 +151,17 @@ async def many_small(port, total=1000, at_once=300):
 
 
 def throughput(port, downloads=640):
-    """MB/s of `downloads` fetches of the 1 MB file, 64 at a time, each on its own connection."""
-    config = "".join(f'url = "http://127.0.0.1:{port}/big.bin"\noutput = "/dev/null"\n' for _ in range(downloads))
+    """(MB/s, failed downloads) of `downloads` fetches of the 1 MB file, 64 at a time, each on its own
+    connection (the static server closes every connection after one response anyway)."""
+    config = "".join(f'url = "http://127.0.0.1:{port}/big.bin"\noutput = "/dev/null"\n'
+                     for _ in range(downloads))
     started = time.monotonic()
-    done = subprocess.run(
-        ["curl", "-s", "-Z", "--parallel-max", str(PRESSURE), "-w", "%{http_code} %{size_download}\\n", "-K", "-"],
-        input=config, capture_output=True, text=True)
+    done = subprocess.run(["curl", "-s", "-Z", "--parallel-max", str(PRESSURE), "--max-time", "60", "-H", "Connection: close", "-w",
+                           "%{http_code} %{size_download}\\n", "-K", "-"],
+                          input=config, capture_output=True, text=True)
     elapsed = time.monotonic() - started
     good = done.stdout.split("\n").count(f"200 {BIG}")
-    if good != downloads:
-        return None
-    return downloads * BIG / 1e6 / elapsed
+    return good * BIG / 1e6 / elapsed, downloads - good
 
 
 def main():
@@ -191,12 +191,12 @@ def main():
             with data_host(datahost, root) as port:
                 ours = [throughput(port) for _ in range(3)]
             theirs = [throughput(static_port) for _ in range(3)]
-            if None in ours or None in theirs:
-                print("1 MB file, 64 clients at once: some downloads failed")
-            else:
-                mine, plain = statistics.median(ours), statistics.median(theirs)
-                print(f"1 MB file, {PRESSURE} clients at once: data host {mine:.0f} MB/s, python3 -m http.server "
-                      f"{plain:.0f} MB/s, ratio {mine / plain:.2f}   (target: >= 1, median of 3 runs each)")
+            mine = statistics.median(rate for rate, _ in ours)
+            plain = statistics.median(rate for rate, _ in theirs)
+            failed = sum(count for _, count in ours + theirs)
+            print(f"1 MB file, {PRESSURE} clients at once: data host {mine:.0f} MB/s, python3 -m http.server "
+                  f"{plain:.0f} MB/s, ratio {mine / plain:.2f}, {failed} failed downloads   "
+                  f"(target: >= 1, none failed; median of 3 runs each)")
 
             with data_host(datahost, root) as port:
                 answered, worst = asyncio.run(many_small(port))
