@@ -10,7 +10,8 @@ loopback ports over one temporary folder, then measures:
      file;
   2. the throughput of a 1 MB file with 64 clients at once (curl --parallel), as a ratio to the static
      server's in the same run;
-  3. 1000 requests for the 1 KB file, 300 at a time: how many are answered and the slowest.
+  3. with 1100 trickling connections open, more than the host holds, the same new request;
+  4. 1000 requests for the 1 KB file, 300 at a time: how many are answered and the slowest.
 Prints figures only; it asserts nothing about time.
 """
 
@@ -28,6 +29,8 @@ SMALL = 1024
 BIG = 1024 * 1024
 PRESSURE = 64
 PROBE_TIMEOUT = 10.0
+# More connections than the host holds at once (1000).
+OVER_LIMIT = 1100
 
 
 def start_server(command, pattern, cwd=None):
@@ -116,15 +119,15 @@ async def idle_client(port, stop):
             await asyncio.sleep(0.1)
 
 
-async def probe_under_pressure(port):
+async def probe_under_pressure(port, slow=PRESSURE, idle=PRESSURE, probes=8):
     stop = asyncio.Event()
-    clients = [asyncio.create_task(slow_header_client(port, stop)) for _ in range(PRESSURE)]
-    clients += [asyncio.create_task(idle_client(port, stop)) for _ in range(PRESSURE)]
-    await asyncio.sleep(1.0)
+    clients = [asyncio.create_task(slow_header_client(port, stop)) for _ in range(slow)]
+    clients += [asyncio.create_task(idle_client(port, stop)) for _ in range(idle)]
+    await asyncio.sleep(1.0 + slow / 500)
     times = []
     answered = 0
-    # Probes over 14 s, so that some fall while the host closes and the clients reopen connections.
-    for _ in range(8):
+    # Probes 1.75 s apart, so that some fall while the host closes and the clients reopen connections.
+    for _ in range(probes):
         started = time.monotonic()
         status, length = await fetch(port, "/small.bin", PROBE_TIMEOUT)
         times.append(time.monotonic() - started)
@@ -197,6 +200,12 @@ def main():
             print(f"1 MB file, {PRESSURE} clients at once: data host {mine:.0f} MB/s, python3 -m http.server "
                   f"{plain:.0f} MB/s, ratio {mine / plain:.2f}, {failed} failed downloads   "
                   f"(target: >= 1, none failed; median of 3 runs each)")
+
+            with data_host(datahost, root) as port:
+                answered, probes, worst = asyncio.run(probe_under_pressure(port, slow=OVER_LIMIT, idle=0, probes=4))
+            shown = f"{worst:.3f} s" if worst < PROBE_TIMEOUT else f"> {PROBE_TIMEOUT:.0f} s (no answer)"
+            print(f"{OVER_LIMIT} slow-header connections open (more than the host holds): new 1 KB request, worst of "
+                  f"{probes}: {shown}, {answered}/{probes} answered   (target: all answered)")
 
             with data_host(datahost, root) as port:
                 answered, worst = asyncio.run(many_small(port))
