@@ -80,12 +80,13 @@ async def fetch(port, path, timeout):
         return 0, 0
 
 
-async def slow_header_client(port, stop):
-    """Trickles one header line a second and never ends the head; reconnects when the host closes it."""
+async def hold_connection(port, stop, opening, trickle):
+    """Sends `opening` and holds the connection, adding one header line a second when `trickle`;
+    opens it again whenever the host closes it."""
     while not stop.is_set():
         try:
             reader, writer = await asyncio.open_connection("127.0.0.1", port)
-            writer.write(b"GET /small.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n")
+            writer.write(opening)
             await writer.drain()
             line = 0
             while not stop.is_set():
@@ -93,30 +94,23 @@ async def slow_header_client(port, stop):
                     if await asyncio.wait_for(reader.read(4096), 1.0) == b"":
                         break
                 except asyncio.TimeoutError:
-                    line += 1
-                    writer.write(b"X-Slow-%d: y\r\n" % line)
-                    await writer.drain()
+                    if trickle:
+                        line += 1
+                        writer.write(b"X-Slow-%d: y\r\n" % line)
+                        await writer.drain()
             writer.close()
         except OSError:
             await asyncio.sleep(0.1)
 
 
-async def idle_client(port, stop):
-    """One keep-alive request, then silence until the host closes the connection; then again."""
-    while not stop.is_set():
-        try:
-            reader, writer = await asyncio.open_connection("127.0.0.1", port)
-            writer.write(b"GET /small.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
-            await writer.drain()
-            while not stop.is_set():
-                try:
-                    if await asyncio.wait_for(reader.read(4096), 1.0) == b"":
-                        break
-                except asyncio.TimeoutError:
-                    pass
-            writer.close()
-        except OSError:
-            await asyncio.sleep(0.1)
+def slow_header_client(port, stop):
+    """A request head that never ends."""
+    return hold_connection(port, stop, b"GET /small.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n", trickle=True)
+
+
+def idle_client(port, stop):
+    """One keep-alive request, then silence."""
+    return hold_connection(port, stop, b"GET /small.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", trickle=False)
 
 
 async def probe_under_pressure(port, slow=PRESSURE, idle=PRESSURE, probes=8):
