@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -50,10 +51,8 @@ protected:
         std::string message;
     };
 
-    Run publish(const std::vector<std::string>& arguments)
+    Run run(const std::vector<std::string>& command)
     {
-        std::vector<std::string> command{QUVANTO_PUBLISH};
-        command.insert(command.end(), arguments.begin(), arguments.end());
         const fs::path messages = dir_ / "messages.log";
         ChildProcess child(command, messages);
         Run run;
@@ -61,6 +60,22 @@ protected:
         run.message = read_file(messages);
         fs::remove(messages);
         return run;
+    }
+
+    Run publish(const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> command{QUVANTO_PUBLISH};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return run(command);
+    }
+
+    // quvanto-publish with its standard output on `stdout_file`, as a shell redirect opens it.
+    Run publish_with_stdout(const std::vector<std::string>& arguments, const fs::path& stdout_file)
+    {
+        std::vector<std::string> command{
+            "/bin/sh", "-c", "out=$1; shift; exec \"$@\" > \"$out\"", "sh", stdout_file.string(), QUVANTO_PUBLISH};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return run(command);
     }
 
     std::vector<std::string> files() const
@@ -120,6 +135,8 @@ TEST_F(PublishTest, RefusedSourcesLeaveNoFile)
         {"a character GBK lacks", reinterpret_cast<const char*>(u8"商品名字[好]|\n商品名字[\U0001F600]|\n"), "line 2"},
         {"a zero byte", std::string("a|\nb|\nc\0d|\n", 11), "line 3"},
         {"malformed UTF-8", "ok|\xC3(|\n", "line 1"},
+        {"a byte-order mark after the start", "\xEF\xBB\xBFok|\n\xEF\xBB\xBFno|\n", "line 2"},
+        {"a cut-off character at the end", "ok|\n\xE5\x95", "line 2"},
     };
     for (const Case& c : cases) {
         write_file(dir_ / "source.txt", c.utf8);
@@ -128,7 +145,61 @@ TEST_F(PublishTest, RefusedSourcesLeaveNoFile)
         EXPECT_NE(run.message.find(c.line), std::string::npos) << c.label << ": " << run.message;
         EXPECT_EQ(std::count(run.message.begin(), run.message.end(), '\n'), 1) << c.label << ": one line";
         EXPECT_EQ(files(), std::vector<std::string>{"source.txt"}) << c.label;
+
+        // An existing output, and one behind a link, keep their content.
+        write_file(dir_ / "real.dat", "old");
+        fs::create_symlink("real.dat", dir_ / "link.dat");
+        for (const char* target : {"real.dat", "link.dat"})
+            EXPECT_EQ(publish({(dir_ / "source.txt").string(), (dir_ / target).string()}).status, 1) << c.label;
+        EXPECT_EQ(read_file(dir_ / "real.dat"), "old") << c.label;
+        fs::remove(dir_ / "real.dat");
+        fs::remove(dir_ / "link.dat");
     }
+}
+
+TEST_F(PublishTest, LeadingByteOrderMarkIsSkipped)
+{
+    write_file(dir_ / "source.txt", std::string("\xEF\xBB\xBF") + reinterpret_cast<const char*>(u8"商品名字[包]|\n"));
+    ASSERT_EQ(publish({(dir_ / "source.txt").string(), (dir_ / "out.dat").string()}).status, 0);
+    EXPECT_EQ(quvanto::decode_data_file(read_file(dir_ / "out.dat"), build_settings::data_file_key),
+              Text("商品名字[包]|\n"));
+}
+
+// What an output path is decides how it is written: a link stays a link, a file keeps its mode.
+TEST_F(PublishTest, OutputsAreWrittenAccordingToWhatTheyAre)
+{
+    write_file(dir_ / "source.txt", "id=1|");
+    const std::string source = (dir_ / "source.txt").string();
+    const std::string expected = quvanto::encode_data_file("id=1|", build_settings::data_file_key);
+
+    fs::create_directory(dir_ / "webroot");
+    write_file(dir_ / "real.dat", "old");
+    fs::create_symlink("../real.dat", dir_ / "webroot" / "link.dat");
+    ASSERT_EQ(publish({source, (dir_ / "webroot" / "link.dat").string()}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "webroot" / "link.dat")) << "a link is written through, not replaced";
+    EXPECT_EQ(read_file(dir_ / "real.dat"), expected);
+
+    write_file(dir_ / "private.dat", "old");
+    fs::permissions(dir_ / "private.dat", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_hard_link(dir_ / "private.dat", dir_ / "other-name.dat");
+    ASSERT_EQ(publish({source, (dir_ / "private.dat").string()}).status, 0);
+    EXPECT_EQ(read_file(dir_ / "private.dat"), expected);
+    EXPECT_EQ(fs::status(dir_ / "private.dat").permissions(), fs::perms::owner_read | fs::perms::owner_write)
+        << "a replaced file keeps its mode";
+    EXPECT_EQ(read_file(dir_ / "other-name.dat"), "old") << "as --help says: other hard links keep the old content";
+
+    // "-" is standard output, here a file the shell opened.
+    ASSERT_EQ(publish_with_stdout({source, "-"}, dir_ / "stdout.dat").status, 0);
+    EXPECT_EQ(read_file(dir_ / "stdout.dat"), expected);
+    EXPECT_FALSE(fs::exists(dir_ / "-"));
+    ASSERT_EQ(publish_with_stdout({"--decode", (dir_ / "stdout.dat").string(), "-"}, dir_ / "back.txt").status, 0);
+    EXPECT_EQ(read_file(dir_ / "back.txt"), "id=1|");
+
+    std::vector<std::string> names = files();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"back.txt", "other-name.dat", "private.dat", "real.dat", "source.txt",
+                                               "stdout.dat", "webroot"}))
+        << "no temporary file is left behind";
 }
 
 TEST_F(PublishTest, DecodeRefusesFilesThatFailTheCheck)
