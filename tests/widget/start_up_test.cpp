@@ -261,9 +261,12 @@ TEST_F(VersionCheckTest, ForcedUpdateOpensTheAddressAndEndsTheProgram)
 
 TEST_F(VersionCheckTest, UnreachableHostShowsNothing)
 {
+    // The file would ask a forced update; unreachable, it is never read.
     host_.go_down();
-    EXPECT_EQ(quvanto::check_version_and_notice(), quvanto::VersionCheckOutcome::start_goes_on);
+    const auto outcome = check("公告[今天有新活动]最新版本[20170101]是否强制更新[是]更新地址[" + address + "]");
+    EXPECT_EQ(outcome, quvanto::VersionCheckOutcome::start_goes_on);
     EXPECT_TRUE(dialogs_.empty());
+    EXPECT_TRUE(platform::window_exists(main_window));
 }
 
 } // namespace
