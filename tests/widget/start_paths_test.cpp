@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -61,6 +62,11 @@ struct Screen
     int width;
     bool compact;
 };
+
+void PrintTo(const Screen& screen, std::ostream* out)
+{
+    *out << screen.width << " pixels wide";
+}
 
 class StartPaths : public ::testing::TestWithParam<Screen>
 {
