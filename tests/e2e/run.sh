@@ -273,7 +273,8 @@ pictures_shown()
         centre=$((5 + 240 / 2))
     fi
     for ((slot = from; slot < from + count; slot++)); do
-        format+="%[hex:p{$((x + left + slot % 4 * (width + 5) + centre)),$((y + top + slot / 4 * (height + 5) + centre))}] "
+        format+="%[hex:p{$((x + left + (slot % 4) * (width + 5) + centre)),"
+        format+="$((y + top + (slot / 4) * (height + 5) + centre))}] "
     done
     import -window root "$e2e_tmp/screen.miff" 2>/dev/null || return 1
     local painted
