@@ -165,37 +165,30 @@ protected:
     LoopbackDataHost host_;
 };
 
-TEST_P(StartPaths, PicturesReachTheirCardsAfterEveryFill)
+TEST_P(StartPaths, FirstHomeShowDefinesTheTemplateOfTheScreensLayout)
 {
     start();
     const auto list = deal_list();
     ASSERT_TRUE(list);
-
-    // The first home show defined the template of this screen's layout.
-    struct Element
-    {
-        int number, kind, left, top, width, height;
-        bool wraps;
-        std::optional<platform::TextStyle> style;
-        std::optional<std::uint32_t> colour;
-    };
+    using Element = platform::TemplateElement;
+    const platform::TextStyle price_style{"随意", 32, 3, 255, 3};
     const bool compact = GetParam().compact;
-    const std::vector<Element> expected_template = {
+    const std::vector<Element> expected = {
         compact ? Element{1, 1, 5, 5, 180, 180, false, {}, {}} : Element{1, 1, 5, 5, 240, 240, false, {}, {}},
         compact ? Element{2, 0, 5, 185, 180, 50, true, {}, 0xFF0000}
                 : Element{2, 0, 5, 257, 247, 39, true, {}, 0xFF0000},
-        compact ? Element{3, 0, 5, 220, 105, 100, false, platform::TextStyle{"随意", 32, 3, 255, 3}, 0x0000FF}
-                : Element{3, 0, 5, 285, 105, 100, false, platform::TextStyle{"随意", 32, 3, 255, 3}, 0x0000FF},
+        compact ? Element{3, 0, 5, 220, 105, 100, false, price_style, 0x0000FF}
+                : Element{3, 0, 5, 285, 105, 100, false, price_style, 0x0000FF},
         {4, 2, 0, 0, 1, 1, false, platform::TextStyle{"点我进店铺", 13, 2, 255, 3}, {}},
         {5, 2, 0, 0, 1, 1, false, platform::TextStyle{"点我领优惠券哦", 13, 2, 255, 3}, {}},
         {6, 0, 1, 1, 1, 1, true, {}, 0xFF0000},
         {7, 0, 155, 207, 135, 20, false, {}, 0x0000FF},
     };
-    const std::vector<platform::TemplateElement> built = list->template_elements();
-    ASSERT_EQ(built.size(), expected_template.size());
+    const std::vector<Element> built = list->template_elements();
+    ASSERT_EQ(built.size(), expected.size());
     for (std::size_t i = 0; i < built.size(); ++i) {
-        const Element& e = expected_template[i];
-        const platform::TemplateElement& b = built[i];
+        const Element& e = expected[i];
+        const Element& b = built[i];
         SCOPED_TRACE("element " + std::to_string(e.number));
         EXPECT_EQ(std::tie(b.number, b.kind, b.left, b.top, b.width, b.height, b.wraps),
                   std::tie(e.number, e.kind, e.left, e.top, e.width, e.height, e.wraps));
@@ -207,6 +200,13 @@ TEST_P(StartPaths, PicturesReachTheirCardsAfterEveryFill)
                 std::tie(e.style->face, e.style->size_px, e.style->style, e.style->opacity, e.style->render_hint));
         }
     }
+}
+
+TEST_P(StartPaths, PicturesReachTheirCardsAfterEveryFill)
+{
+    start();
+    const auto list = deal_list();
+    ASSERT_TRUE(list);
 
     // Home list (file 0): 10 cards, the first page's 8 pictures.
     EXPECT_TRUE(pictures_painted(records_of(0, 1, 8)));
