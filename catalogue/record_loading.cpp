@@ -29,12 +29,16 @@ void load_all_categories()
     auto state = program_state();
     if (!state)
         return;
+    bool any_loaded = false;
     for (const Category* row : categories_in_load_order()) {
         if (platform::worker_stop_requested())
             return;
-        state->records(row->key).replace(load_record_file(row->file_name));
+        RecordList list = load_record_file(row->file_name);
+        any_loaded = any_loaded || !list.empty();
+        state->records(row->key).replace(std::move(list));
     }
-    platform::popup("提示：", "数据加载完毕~", 3000);
+    // Not a single file came through: say so rather than report a finished load.
+    platform::popup("提示：", any_loaded ? "数据加载完毕~" : "数据加载失败，请检查网络~", 3000);
 }
 
 void load_all_categories_entry()

@@ -1,6 +1,7 @@
 #include "platform/control.h"
 
 #include "platform/control_state.h"
+#include "platform/testing.h"
 #include "platform/window_registry.h"
 
 namespace platform {
@@ -72,6 +73,8 @@ Text Control::caption() const
 void Control::set_caption(const Text& text)
 {
     write(state_, [&text](ControlValues& values) { values.caption = text; });
+    if (state_)
+        detail::observe_caption(state_->handle(), text);
 }
 
 int Control::timer_period() const

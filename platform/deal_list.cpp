@@ -12,6 +12,11 @@ void DealList::add_template_element(int number, int kind, int left, int top, int
     model_->add_template_element({number, kind, left, top, width, height, wraps, style, colour});
 }
 
+std::vector<TemplateElement> DealList::template_elements() const
+{
+    return model_->page_view().elements;
+}
+
 void DealList::set_cell_size(int width, int height)
 {
     model_->set_cell_size(width, height);

@@ -14,6 +14,20 @@ namespace detail {
 class DealListModel;
 }
 
+// One element of the card template: its place and size inside a card cell and how it is drawn.
+struct TemplateElement
+{
+    int number = 0;
+    int kind = 0; // 0 text, 1 picture, 2 skinned button
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool wraps = false;
+    std::optional<TextStyle> style;
+    std::optional<std::uint32_t> colour; // 0x00BBGGRR
+};
+
 // The kit's icon list box: cards built from a template of numbered elements, shown 8 to a page
 // (4 columns, 2 rows, 5 pixels between cells). Every operation is safe from any thread: the cards sit
 // behind the list's lock, and writes schedule one coalesced repaint on the GUI thread.
@@ -38,6 +52,8 @@ public:
     void add_template_element(int number, int kind, int left, int top, int width, int height, bool wraps,
                               const std::optional<TextStyle>& style = std::nullopt,
                               std::optional<std::uint32_t> colour = std::nullopt);
+    // The template as the list paints it, in the order the elements were added.
+    std::vector<TemplateElement> template_elements() const;
     // 255 x 323 until set; cells lie 5 pixels apart both ways.
     void set_cell_size(int width, int height);
     int cell_width() const;

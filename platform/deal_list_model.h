@@ -21,18 +21,7 @@ namespace platform::detail {
 
 using PicturePtr = std::shared_ptr<const QImage>;
 
-struct TemplateElement
-{
-    int number = 0;
-    int kind = 0; // 0 text, 1 picture, 2 skinned button
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    bool wraps = false;
-    std::optional<TextStyle> style;
-    std::optional<std::uint32_t> colour; // 0x00BBGGRR
-};
+using TemplateElement = platform::TemplateElement;
 
 struct CardElement
 {

@@ -238,6 +238,16 @@ int on_socket_options(void* user, curl_socket_t fd, curlsocktype)
     return CURL_SOCKOPT_ALREADY_CONNECTED;
 }
 
+// curl reads "Name:" with nothing after it as "do not send Name"; a caller's line with an empty value is
+// meant to be sent, which curl does for the form "Name;".
+Text as_sent_line(const Text& line)
+{
+    const std::size_t colon = line.find(':');
+    if (colon == Text::npos || line.find_first_not_of(" \t", colon + 1) != Text::npos)
+        return line;
+    return line.substr(0, colon) + ";";
+}
+
 // Header lines for curl, followed by blank lines that keep curl from adding its own Accept, Expect and
 // Content-Type lines (a line of the caller with the same name still wins).
 std::unique_ptr<curl_slist, ListCleanup> header_list(const Text& headers)
@@ -256,7 +266,7 @@ std::unique_ptr<curl_slist, ListCleanup> header_list(const Text& headers)
         if (end == Text::npos)
             end = headers.size();
         if (end > start)
-            append(headers.substr(start, end - start));
+            append(as_sent_line(headers.substr(start, end - start)));
         start = end + 1;
     }
     for (const char* blank : {"Accept:", "Expect:", "Content-Type:"})

@@ -318,6 +318,7 @@ WindowHandle window_handle(const Text& window, const Text& control)
 
 void refresh_window(WindowHandle handle)
 {
+    detail::observe_refresh(handle);
     if (const auto state = detail::find_state_by_handle(handle))
         state->request_sync();
 }

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <atomic>
 #include <mutex>
 
 namespace platform {
@@ -19,6 +20,15 @@ namespace {
 std::mutex hooks_mutex;
 std::function<testing::DialogResponse(const testing::DialogSeen&)> dialog_observer;
 std::optional<DisplayMode> display_mode;
+std::function<void(WindowHandle, const Text&)> caption_observer;
+std::function<void(WindowHandle)> refresh_observer;
+// Lets writes skip the lock while no test observes them.
+std::atomic<bool> write_observers_set{false};
+
+void update_write_observers_set()
+{
+    write_observers_set = caption_observer || refresh_observer;
+}
 
 void send_mouse(QWidget* widget, QEvent::Type type, QPointF where, Qt::MouseButton button)
 {
@@ -55,6 +65,32 @@ std::optional<DisplayMode> display_mode_override()
 {
     std::lock_guard lock(hooks_mutex);
     return display_mode;
+}
+
+void observe_caption(WindowHandle control, const Text& caption)
+{
+    if (!write_observers_set)
+        return;
+    std::function<void(WindowHandle, const Text&)> observer;
+    {
+        std::lock_guard lock(hooks_mutex);
+        observer = caption_observer;
+    }
+    if (observer)
+        observer(control, caption);
+}
+
+void observe_refresh(WindowHandle control)
+{
+    if (!write_observers_set)
+        return;
+    std::function<void(WindowHandle)> observer;
+    {
+        std::lock_guard lock(hooks_mutex);
+        observer = refresh_observer;
+    }
+    if (observer)
+        observer(control);
 }
 
 } // namespace detail
@@ -187,16 +223,32 @@ bool control_visible(const Text& window, const Text& control)
     return widget && widget->isVisibleTo(widget->window());
 }
 
-std::optional<ControlKind> control_kind(const Text& window, const Text& control)
+namespace {
+
+std::optional<ControlLayout> built_control(const Text& window, const Text& control)
 {
     const auto record = detail::find_window(window);
     if (!record)
         return std::nullopt;
     for (const ControlLayout& layout : record->layout.controls) {
         if (layout.name == control)
-            return layout.kind;
+            return layout;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<ControlKind> control_kind(const Text& window, const Text& control)
+{
+    const auto layout = built_control(window, control);
+    return layout ? std::optional(layout->kind) : std::nullopt;
+}
+
+std::optional<ControlEvents> bound_events(const Text& window, const Text& control)
+{
+    const auto layout = built_control(window, control);
+    return layout ? std::optional(layout->events) : std::nullopt;
 }
 
 std::optional<Geometry> widget_geometry(const Text& window, const Text& control)
@@ -211,6 +263,20 @@ void set_dialog_observer(std::function<DialogResponse(const DialogSeen&)> observ
 {
     std::lock_guard lock(hooks_mutex);
     dialog_observer = std::move(observer);
+}
+
+void set_caption_observer(std::function<void(WindowHandle, const Text&)> observer)
+{
+    std::lock_guard lock(hooks_mutex);
+    caption_observer = std::move(observer);
+    update_write_observers_set();
+}
+
+void set_refresh_observer(std::function<void(WindowHandle)> observer)
+{
+    std::lock_guard lock(hooks_mutex);
+    refresh_observer = std::move(observer);
+    update_write_observers_set();
 }
 
 void override_display_mode(std::optional<DisplayMode> mode)

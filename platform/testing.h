@@ -36,6 +36,8 @@ bool window_visible(const Text& window);
 Text window_title(const Text& window);
 bool control_visible(const Text& window, const Text& control);
 std::optional<ControlKind> control_kind(const Text& window, const Text& control);
+// The handlers the control's events were bound to when the window was built.
+std::optional<ControlEvents> bound_events(const Text& window, const Text& control);
 
 struct Geometry
 {
@@ -65,6 +67,13 @@ enum class DialogResponse { let_run, close_now, answer_yes, answer_no };
 // at once (close_now answers no). Empty function: dialogs run as usual.
 void set_dialog_observer(std::function<DialogResponse(const DialogSeen&)> observer);
 
+// Observers of writes that the runtime coalesces before they reach a widget: each runs on the writer's
+// thread as the write happens, so a test sees every one. Empty function: none.
+// A control's caption written through Control::set_caption, with the control's handle.
+void set_caption_observer(std::function<void(WindowHandle control, const Text& caption)> observer);
+// A control or window asked to repaint at once through refresh_window.
+void set_refresh_observer(std::function<void(WindowHandle control)> observer);
+
 // Makes current_display_mode report this mode instead of the screen's; nullopt goes back to the screen.
 void override_display_mode(std::optional<DisplayMode> mode);
 
@@ -83,5 +92,7 @@ namespace platform::detail {
 // Used by the runtime: what the test observer says of a dialog being shown (let_run when none).
 testing::DialogResponse observe_dialog(const testing::DialogSeen& seen);
 std::optional<DisplayMode> display_mode_override();
+void observe_caption(WindowHandle control, const Text& caption);
+void observe_refresh(WindowHandle control);
 
 } // namespace platform::detail

@@ -97,6 +97,18 @@ TEST(HttpClient, HeaderLinesAreSentAsGivenWithoutEmptyLines)
     EXPECT_EQ(server.requests().front(), expected);
 }
 
+TEST(HttpClient, HeaderLinesWithAnEmptyValueAreSentEmpty)
+{
+    RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+    auto request = open_request(server);
+    ASSERT_TRUE(request);
+    request->send("X-Empty:\r\nAccept:\r\nX-Blank:  ", {});
+    const Text expected = "GET /x HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                          "\r\nUser-Agent: agent\r\nX-Empty:\r\nAccept:\r\nX-Blank:\r\n\r\n";
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests().front(), expected);
+}
+
 TEST(HttpClient, HeadEndsWithTheHeadersEvenWhenABodyIsAnnounced)
 {
     const Text block = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n";

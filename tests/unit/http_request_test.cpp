@@ -255,6 +255,26 @@ TEST(HttpRequest, ClosedPortGivesEmptyBytesAndUntouchedOptions)
     EXPECT_TRUE(all_fields(options) == all_fields(given));
 }
 
+TEST(HttpRequest, OnlyTheSendFailsStillFillsTheFieldsThatAreWrittenBack)
+{
+    // The server takes the request and closes without a byte of response.
+    RawHttpServer server("");
+    const Text url = server.url("/x");
+    for (const bool cookies_given : {false, true}) {
+        SCOPED_TRACE(cookies_given ? "cookies given" : "no cookies");
+        RequestOptions options{.returned_cookies = "old", .returned_headers = "old"};
+        if (cookies_given)
+            options.cookies = "b=2; c=3";
+        EXPECT_TRUE(http_request(url, options).empty());
+        const Text cookie_line = cookies_given ? "\r\nCookie: b=2; c=3" : "";
+        EXPECT_EQ(options.headers, default_header_text(url) + cookie_line);
+        EXPECT_EQ(options.returned_headers, Text(5000, ' '));
+        EXPECT_EQ(options.returned_cookies, cookies_given ? "b=2; c=3" : "");
+        if (cookies_given)
+            EXPECT_EQ(options.cookies, "b=2; c=3");
+    }
+}
+
 TEST(HttpRequest, StatusIsNeverExamined)
 {
     LoopbackServer server;

@@ -63,7 +63,17 @@ TEST_F(RecordLoading, AllCategoriesStoredThenPopup)
     EXPECT_EQ(popups()[0].display_ms, 3000);
 }
 
-TEST_F(RecordLoading, HostDownEmptiesEveryListAndStillTellsTheUser)
+TEST_F(RecordLoading, OneFileLoadedIsEnoughForTheDonePopup)
+{
+    host_.serve_data_file("meizhuan.dat", "商品名字[口红]|end");
+    ASSERT_TRUE(platform::run_thread(load_all_categories_entry));
+    ASSERT_TRUE(wait_for([&] { return !popups().empty(); }));
+    EXPECT_EQ(state_->records(CategoryKey::makeup).get()->size(), 2u);
+    ASSERT_EQ(popups().size(), 1u);
+    EXPECT_EQ(popups()[0].text, "数据加载完毕~");
+}
+
+TEST_F(RecordLoading, HostDownEmptiesEveryListAndSaysLoadingFailed)
 {
     for (const Category& row : categories())
         state_->records(row.key).replace({"old", "end"});
@@ -74,7 +84,9 @@ TEST_F(RecordLoading, HostDownEmptiesEveryListAndStillTellsTheUser)
     for (const Category& row : categories())
         EXPECT_TRUE(state_->records(row.key).get()->empty()) << row.file_name;
     ASSERT_EQ(popups().size(), 1u);
-    EXPECT_EQ(popups()[0].text, "数据加载完毕~");
+    EXPECT_EQ(popups()[0].title, "提示：");
+    EXPECT_EQ(popups()[0].text, "数据加载失败，请检查网络~");
+    EXPECT_EQ(popups()[0].display_ms, 3000);
 }
 
 } // namespace

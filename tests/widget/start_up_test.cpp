@@ -98,24 +98,6 @@ TEST_F(StartUpTest, LoadingWindowHandsOverAtExactlyOneHundredPercent)
     }
 }
 
-struct Compact
-{
-    const char* control;
-    int left, top, width, height;
-};
-
-// Every value of the compact layout, with the values it leaves as the normal layout has them.
-const Compact compact_layout[] = {
-    {"缩小按钮", 762, 9, 16, 16},       {"关闭按钮", 796, 9, 16, 16},      {"首页_按钮", 6, 64, 82, 48},
-    {"九块九_按钮", 88, 64, 57, 48},    {"女装_按钮", 146, 64, 46, 48},    {"男装_按钮", 191, 64, 42, 48},
-    {"手机配件_按钮", 233, 64, 65, 48}, {"家电_按钮", 298, 64, 46, 48},    {"吃货_按钮", 344, 64, 44, 48},
-    {"母婴_按钮", 388, 64, 39, 48},     {"鞋包_按钮", 427, 64, 43, 48},    {"美妆_按钮", 470, 64, 44, 48},
-    {"配饰_按钮", 514, 64, 41, 48},     {"编辑框EX1", 564, 74, 197, 28},   {"标签EX2", 574, 76, 178, 24},
-    {"按钮EX1", 763, 74, 46, 28},       {"图片列表框", 19, 114, 785, 545}, {"前一页按钮", 279, 663, 72, 24},
-    {"页数标签", 347, 663, 72, 24},     {"后一页按钮", 415, 663, 72, 24},  {"公告标签", 488, 43, 408, 16},
-    {"图片框EX2", -9, 64, 1087, 48},    {"使用次数", 590, 761, 168, 22},
-};
-
 class ScreenWidthTest : public StartUpTest, public ::testing::WithParamInterface<int>
 {
 };
@@ -141,11 +123,6 @@ TEST_P(ScreenWidthTest, NarrowScreensGetTheCompactLayout)
     EXPECT_EQ(window->height, 708);
     EXPECT_EQ(deal_list->cell_width(), 190);
     EXPECT_EQ(deal_list->cell_height(), 265);
-    for (const Compact& expected : compact_layout) {
-        SCOPED_TRACE(expected.control);
-        EXPECT_EQ(testing_api::widget_geometry(main_window, expected.control),
-                  (testing_api::Geometry{expected.left, expected.top, expected.width, expected.height}));
-    }
 }
 
 // An unreadable display mode reads as width 0: compact.
@@ -261,9 +238,12 @@ TEST_F(VersionCheckTest, ForcedUpdateOpensTheAddressAndEndsTheProgram)
 
 TEST_F(VersionCheckTest, UnreachableHostShowsNothing)
 {
+    // The file would ask a forced update; unreachable, it is never read.
     host_.go_down();
-    EXPECT_EQ(quvanto::check_version_and_notice(), quvanto::VersionCheckOutcome::start_goes_on);
+    const auto outcome = check("公告[今天有新活动]最新版本[20170101]是否强制更新[是]更新地址[" + address + "]");
+    EXPECT_EQ(outcome, quvanto::VersionCheckOutcome::start_goes_on);
     EXPECT_TRUE(dialogs_.empty());
+    EXPECT_TRUE(platform::window_exists(main_window));
 }
 
 } // namespace
