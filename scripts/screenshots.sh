@@ -5,12 +5,12 @@
 #   docs/screenshots/compact-layout.png  the same on a 1360x768 screen, where the compact layout applies
 #
 # The program's data host address is a build setting, so this script builds its own copy in
-# build/screenshots for a port of its own (QUVANTO_SCREENSHOT_PORT, default 18790) and publishes the
+# build/screenshots for a port of its own (QUVANTO_SCREENSHOT_PORT, default 18791) and publishes the
 # sample catalogue there with its links moved to that port. It never needs the default port 8790.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
-port=${QUVANTO_SCREENSHOT_PORT:-18790}
+port=${QUVANTO_SCREENSHOT_PORT:-18791}
 host="http://127.0.0.1:$port"
 out="$source_dir/docs/screenshots"
 
