@@ -14,6 +14,8 @@ using platform::Text;
 // first zero byte, or the empty text when the tail does not match. Any thread; on the GUI thread the
 // windows keep handling events while a file decodes.
 Text decode_data_file(const Text& file_text, const Text& key);
+// The same, decoding in the file text's own memory.
+Text decode_data_file(Text&& file_text, const Text& key);
 
 // The inverse of decode_data_file: upper-case hex body of the masked payload, then the check tail.
 Text encode_data_file(const Text& payload, const Text& key);

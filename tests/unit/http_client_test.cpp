@@ -19,6 +19,8 @@ using quvanto::testing::LoopbackServer;
 using Response = LoopbackServer::Response;
 using quvanto::testing::RawHttpServer;
 
+constexpr TransferLimits limits{std::chrono::seconds(10), 1 << 20};
+
 Text as_text(const Bytes& bytes)
 {
     return Text(bytes.begin(), bytes.end());
@@ -27,7 +29,7 @@ Text as_text(const Bytes& bytes)
 std::optional<HttpRequest> open_request(const RawHttpServer& server, const Text& verb = "GET")
 {
     auto session = HttpSession::open("agent");
-    auto connection = session->connect("127.0.0.1", server.port());
+    auto connection = session->connect("127.0.0.1", server.port(), limits);
     if (!connection)
         return std::nullopt;
     return connection->open_request(verb, "/x", "HTTP/1.1", http_flag::reload);
@@ -51,7 +53,7 @@ TEST(HttpClient, OpensFailForBadArguments)
         {"127.0.0.1", quvanto::testing::closed_loopback_port()},
     };
     for (const auto& c : bad_connections)
-        EXPECT_FALSE(session->connect(c.host, c.port)) << c.host << ":" << c.port;
+        EXPECT_FALSE(session->connect(c.host, c.port, limits)) << c.host << ":" << c.port;
 
     RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
     struct RequestCase
@@ -65,24 +67,21 @@ TEST(HttpClient, OpensFailForBadArguments)
                         {"GET", "", "HTTP/1.1"},
                         {"GET", "/", "HTTP/2"}};
     for (const auto& c : bad_requests) {
-        auto connection = session->connect("127.0.0.1", server.port());
+        auto connection = session->connect("127.0.0.1", server.port(), limits);
         ASSERT_TRUE(connection);
         EXPECT_FALSE(connection->open_request(c.verb, c.path, c.version, 0)) << c.verb << " " << c.path;
     }
 }
 
-TEST(HttpClient, ReadsHandOutTheBodyInBufferSizedParts)
+TEST(HttpClient, TheBodyIsHandedOverOnce)
 {
     RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 2500\r\n\r\n" + Text(2500, 'b'));
     auto request = open_request(server);
     ASSERT_TRUE(request);
-    std::array<std::uint8_t, http_read_buffer_size> buffer;
-    EXPECT_EQ(request->read(buffer), 0u) << "nothing before the send";
+    EXPECT_TRUE(request->take_body().empty()) << "nothing before the send";
     EXPECT_TRUE(request->send({}, {}));
-    std::vector<std::size_t> counts;
-    while (std::size_t count = request->read(buffer))
-        counts.push_back(count);
-    EXPECT_EQ(counts, (std::vector<std::size_t>{1024, 1024, 452}));
+    EXPECT_EQ(as_text(request->take_body()), Text(2500, 'b'));
+    EXPECT_TRUE(request->take_body().empty());
 }
 
 TEST(HttpClient, HeaderLinesAreSentAsGivenWithoutEmptyLines)
@@ -107,8 +106,7 @@ TEST(HttpClient, HeadEndsWithTheHeadersEvenWhenABodyIsAnnounced)
     Text headers(http_header_buffer_size, ' ');
     EXPECT_TRUE(request->query_raw_headers(headers));
     EXPECT_EQ(headers, block);
-    std::array<std::uint8_t, http_read_buffer_size> buffer;
-    EXPECT_EQ(request->read(buffer), 0u);
+    EXPECT_TRUE(request->take_body().empty());
 }
 
 TEST(HttpClient, NoHeaderBlockWithoutAWholeOne)
@@ -127,7 +125,7 @@ TEST(HttpClient, NoHeaderBlockWithoutAWholeOne)
 TEST(HttpReadFile, SendsHttp10WithItsOwnAgent)
 {
     RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
-    EXPECT_EQ(as_text(http_read_file(server.url("/count/count.asp?id=7&sx=1&ys=43"))), "ok");
+    EXPECT_EQ(as_text(http_read_file(server.url("/count/count.asp?id=7&sx=1&ys=43"), limits)), "ok");
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests().front(),
               "GET /count/count.asp?id=7&sx=1&ys=43 HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
@@ -155,7 +153,7 @@ TEST(HttpReadFile, BodyWhateverTheStatusEmptyOnFailure)
         {"not a url", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(as_text(http_read_file(c.url)), c.expected) << c.url;
+        EXPECT_EQ(as_text(http_read_file(c.url, limits)), c.expected) << c.url;
 }
 
 // Runs in a child process: the stop request is for good.
@@ -171,7 +169,7 @@ TEST(HttpClientDeathTest, StopRequestAbandonsATransfer)
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 request_worker_stop();
             }).detach();
-            std::_Exit(http_read_file(server.url("/slow")).empty() ? 0 : 1);
+            std::_Exit(http_read_file(server.url("/slow"), limits).empty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
