@@ -16,9 +16,9 @@ namespace quvanto {
 
 Text load_data_file(const Text& file_name)
 {
-    // The body becomes text in one copy and is let go at once; the text is decoded where it lies.
-    Text file_text = platform::to_text(http_request(data_host_url() + file_name, request_limits::data_file));
-    return decode_data_file(std::move(file_text), build_settings::data_file_key);
+    // The body is read as text where it lies: its bytes are copied only by the decoding itself.
+    const Bytes body = http_request(data_host_url() + file_name, request_limits::data_file);
+    return decode_data_file(platform::text_view(body), build_settings::data_file_key);
 }
 
 RecordList load_record_file(const Text& file_name)

@@ -7,9 +7,8 @@
 #include <build_settings.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
-#include <optional>
+#include <string_view>
 
 namespace quvanto {
 
@@ -27,44 +26,47 @@ constexpr int digit_value(unsigned char c)
     return c - 48;
 }
 
-// Every byte's digit value modulo 256, which is all a pair's low 8 bits depend on.
-std::uint8_t digit(char c)
+// Every byte's digit value modulo 256, which is all a pair's low 8 bits depend on, without branches:
+// the compiler then decodes many pairs at once.
+constexpr std::uint8_t digit(std::uint8_t c)
 {
-    return static_cast<std::uint8_t>(digit_value(static_cast<unsigned char>(c)));
+    return static_cast<std::uint8_t>(c - 48 - 7 * (c >= 0x41) - 32 * (c >= 0x61));
 }
 
-// The byte of every pair of characters, indexed by first character * 256 + second: one look-up a pair.
-constexpr std::array<std::uint8_t, 65536> pair_table = [] {
-    std::array<std::uint8_t, 65536> table{};
-    for (int high = 0; high < 256; ++high) {
-        for (int low = 0; low < 256; ++low)
-            table[static_cast<std::size_t>(high * 256 + low)] = static_cast<std::uint8_t>(
-                (digit_value(static_cast<unsigned char>(high)) << 4) + digit_value(static_cast<unsigned char>(low)));
+constexpr std::uint8_t pair_value(const std::uint8_t* pair, std::uint8_t mask)
+{
+    return static_cast<std::uint8_t>(((digit(pair[0]) << 4) + digit(pair[1])) ^ mask);
+}
+
+// Decodes block by block into a small local buffer, which nothing else can alias: the loop over a block is
+// free to use vector instructions.
+void unhex_pairs(const std::uint8_t* hex, std::size_t pairs, std::uint8_t mask, std::uint8_t* out)
+{
+    constexpr std::size_t block = 256;
+    std::uint8_t decoded[block];
+    for (std::size_t done = 0; done < pairs; done += block) {
+        const std::size_t count = std::min(block, pairs - done);
+        const std::uint8_t* in = hex + 2 * done;
+        for (std::size_t i = 0; i < count; ++i)
+            decoded[i] = pair_value(in + 2 * i, mask);
+        std::memcpy(out + done, decoded, count);
     }
-    return table;
-}();
-
-std::uint8_t pair_value(const char* pair)
-{
-    return pair_table[static_cast<std::size_t>(static_cast<unsigned char>(pair[0])) << 8 |
-                      static_cast<unsigned char>(pair[1])];
 }
 
-// Writes one byte per pair (XOR `mask`) to `out`, which has room for (size + 1) / 2 bytes and may be
-// `hex` itself: byte i is written after pair i is read, and never past it. On the GUI thread the windows
-// handle their events after every pair; on a worker the loop runs undisturbed.
-void unhex(const char* hex, std::size_t size, std::uint8_t mask, std::uint8_t* out)
+// Writes one byte per pair (XOR `mask`) to `out`, which has room for (size + 1) / 2 bytes. On the GUI thread the
+// windows handle their events after every pair; on a worker the loop runs undisturbed.
+void unhex(const char* text, std::size_t size, std::uint8_t mask, std::uint8_t* out)
 {
+    const auto* hex = reinterpret_cast<const std::uint8_t*>(text);
     const bool gui = platform::on_gui_thread();
     const std::size_t pairs = size / 2;
     if (gui) {
         for (std::size_t i = 0; i < pairs; ++i) {
-            out[i] = pair_value(hex + 2 * i) ^ mask;
+            out[i] = pair_value(hex + 2 * i, mask);
             platform::process_events();
         }
     } else {
-        for (std::size_t i = 0; i < pairs; ++i)
-            out[i] = pair_value(hex + 2 * i) ^ mask;
+        unhex_pairs(hex, pairs, mask, out);
     }
     if (size % 2 != 0) {
         out[pairs] = digit(hex[size - 1]) ^ mask;
@@ -91,48 +93,18 @@ Bytes to_bytes(const Text& text)
 
 } // namespace
 
-namespace {
-
-// The length of the body before a matching check tail, or nothing when the tail does not match.
-std::optional<std::size_t> checked_body_length(const Text& file_text, const Text& key)
+Text decode_data_file(std::string_view file_text, const Text& key)
 {
     const std::size_t tail_length = std::min(file_text.size(), check_tail_length);
     const std::size_t body_length = file_text.size() - tail_length;
-    if (file_text.compare(body_length, tail_length, data_file_check_tail(key)) != 0)
-        return std::nullopt;
-    return body_length;
-}
-
-// Decodes `body_length` characters of `hex` into `payload`, which holds (body_length + 1) / 2 bytes or
-// is the same text, and ends it at its first zero byte.
-void decode_body(const Text& hex, std::size_t body_length, Text& payload)
-{
-    unhex(hex.data(), body_length, build_settings::data_file_mask, reinterpret_cast<std::uint8_t*>(payload.data()));
-    std::size_t length = (body_length + 1) / 2;
-    if (const void* zero = std::memchr(payload.data(), 0, length))
-        length = static_cast<std::size_t>(static_cast<const char*>(zero) - payload.data());
-    payload.resize(length);
-}
-
-} // namespace
-
-Text decode_data_file(const Text& file_text, const Text& key)
-{
-    const auto body_length = checked_body_length(file_text, key);
-    if (!body_length)
+    if (file_text.substr(body_length) != data_file_check_tail(key))
         return {};
-    Text payload((*body_length + 1) / 2, '\0');
-    decode_body(file_text, *body_length, payload);
-    return payload;
-}
 
-Text decode_data_file(Text&& file_text, const Text& key)
-{
-    const auto body_length = checked_body_length(file_text, key);
-    if (!body_length)
-        return {};
-    Text payload = std::move(file_text);
-    decode_body(payload, *body_length, payload);
+    Text payload((body_length + 1) / 2, '\0');
+    unhex(file_text.data(), body_length, build_settings::data_file_mask,
+          reinterpret_cast<std::uint8_t*>(payload.data()));
+    if (const void* zero = std::memchr(payload.data(), 0, payload.size()))
+        payload.resize(static_cast<std::size_t>(static_cast<const char*>(zero) - payload.data()));
     return payload;
 }
 

@@ -25,6 +25,8 @@ namespace {
 constexpr std::chrono::seconds connect_timeout{60};
 constexpr long stalled_transfer_seconds = 60;
 constexpr long max_redirects = 10;
+// Large reads: fewer system calls and body writes for a file of many megabytes.
+constexpr long receive_buffer_size = 512 * 1024;
 
 using Clock = std::chrono::steady_clock;
 
@@ -431,6 +433,7 @@ bool HttpRequest::send(const Text& headers, const Bytes& body)
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stalled_transfer_seconds);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, receive_buffer_size);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);

@@ -171,9 +171,15 @@ std::vector<Text> split_text(const Text& text, const Text& separator)
 
 Text to_text(const Bytes& bytes)
 {
+    return Text(text_view(bytes));
+}
+
+std::string_view text_view(const Bytes& bytes)
+{
     const char* data = reinterpret_cast<const char*>(bytes.data());
     const void* zero = std::memchr(data, 0, bytes.size());
-    return Text(data, zero ? static_cast<const char*>(zero) - data : bytes.size());
+    return std::string_view(data,
+                            zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - data) : bytes.size());
 }
 
 Text to_text(std::int64_t number)
