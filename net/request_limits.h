@@ -18,4 +18,7 @@ inline constexpr platform::TransferLimits data_file{std::chrono::seconds{180}, 2
 // A card's picture.
 inline constexpr platform::TransferLimits picture{std::chrono::seconds{30}, 16 * megabyte};
 
+// The start waits for the version file and then the hit counter before its first window.
+static_assert(2 * start_up.time_limit <= std::chrono::seconds(25), "a window must be up within 30 s of start");
+
 } // namespace quvanto::request_limits

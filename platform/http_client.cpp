@@ -1,5 +1,6 @@
 #include "platform/http_client.h"
 
+#include "platform/testing.h"
 #include "platform/threads.h"
 
 #include <curl/curl.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <mutex>
@@ -31,6 +33,15 @@ constexpr long receive_buffer_size = 512 * 1024;
 using Clock = std::chrono::steady_clock;
 
 thread_local const std::function<bool()>* thread_abandon_check = nullptr;
+
+// A test's cap on every time limit, in ms; 0 for none.
+std::atomic<long long> time_limit_cap_ms{0};
+
+Clock::duration capped(std::chrono::milliseconds time_limit)
+{
+    const long long cap = time_limit_cap_ms.load();
+    return cap > 0 ? std::min(time_limit, std::chrono::milliseconds(cap)) : time_limit;
+}
 
 // True once this thread's transfers are to stop: the program is ending or the thread's scope says so.
 bool transfers_abandoned()
@@ -299,6 +310,11 @@ const char* redirect_protocols(std::uint32_t flags)
 
 } // namespace
 
+void testing::cap_request_time_limits(std::optional<std::chrono::milliseconds> cap)
+{
+    time_limit_cap_ms.store(cap ? std::max<long long>(cap->count(), 1) : 0);
+}
+
 TransferAbandonScope::TransferAbandonScope(std::function<bool()> abandon)
     : abandon_(std::move(abandon)), outer_(std::exchange(thread_abandon_check, &abandon_))
 {
@@ -322,7 +338,7 @@ std::optional<HttpConnection> HttpSession::connect(const Text& host, int port, c
 {
     if (!valid_host(host) || port < 0 || port > 65535)
         return std::nullopt;
-    const Clock::time_point deadline = Clock::now() + limits.time_limit;
+    const Clock::time_point deadline = Clock::now() + capped(limits.time_limit);
     int socket = -1;
     if (port != 0 && proxy_for(proxy_, "http").empty() && proxy_for(proxy_, "https").empty()) {
         socket = connect_socket(host, port, deadline);

@@ -2,12 +2,13 @@
 
 #include "platform/http_read_file.h"
 #include "platform/threads.h"
+#include "tests/support/hostile_http_server.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/raw_http_server.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -17,7 +18,15 @@ namespace {
 
 using quvanto::testing::LoopbackServer;
 using Response = LoopbackServer::Response;
+using quvanto::testing::HostileHttpServer;
 using quvanto::testing::RawHttpServer;
+using Behaviour = HostileHttpServer::Behaviour;
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 constexpr TransferLimits limits{std::chrono::seconds(10), 1 << 20};
 
@@ -154,6 +163,75 @@ TEST(HttpReadFile, BodyWhateverTheStatusEmptyOnFailure)
     };
     for (const Case& c : cases)
         EXPECT_EQ(as_text(http_read_file(c.url, limits)), c.expected) << c.url;
+}
+
+TEST(HttpClient, AHostileHostHoldsARequestNoLongerThanItsLimits)
+{
+    struct Case
+    {
+        const char* label;
+        Behaviour behaviour;
+        TransferLimits limits;
+    };
+    const Case cases[] = {
+        {"accepts and never answers", Behaviour::never_answers, {std::chrono::milliseconds(500), 1 << 20}},
+        {"drips a byte every 50 ms", Behaviour::drips, {std::chrono::milliseconds(500), 1 << 20}},
+        {"a body that never ends", Behaviour::endless_body, {std::chrono::seconds(20), 1 << 20}},
+    };
+    for (const Case& c : cases) {
+        HostileHttpServer server(c.behaviour);
+        const auto start = Clock::now();
+        EXPECT_TRUE(http_read_file(server.url("/x"), c.limits).empty()) << c.label << ": a failed download";
+        // Generous against a loaded machine, far below what the host would hold the request for.
+        EXPECT_LT(seconds_since(start), 10.0) << c.label;
+    }
+}
+
+TEST(HttpClient, ABodyLargerThanTheSizeLimitBringsNothing)
+{
+    constexpr std::size_t limit = 1000;
+    const TransferLimits limits{std::chrono::seconds(10), limit};
+    struct Case
+    {
+        const char* label;
+        Text response;
+        Text body;
+    };
+    const Case cases[] = {
+        {"exactly the limit", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + Text(limit, 'a'), Text(limit, 'a')},
+        {"one byte more", "HTTP/1.1 200 OK\r\nContent-Length: 1001\r\n\r\n" + Text(limit + 1, 'a'), ""},
+        {"announced larger, sent short", "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + Text(10, 'a'), ""},
+        {"no length, larger", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + Text(limit + 1, 'a'), ""},
+    };
+    for (const Case& c : cases) {
+        RawHttpServer server(c.response);
+        EXPECT_EQ(as_text(http_read_file(server.url("/x"), limits)), c.body) << c.label;
+    }
+}
+
+TEST(HttpClient, AnAbandonScopeEndsTheTransferInProgressAndItsConnection)
+{
+    HostileHttpServer server(Behaviour::never_answers);
+    std::atomic<bool> newer_work{false};
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        newer_work = true;
+    });
+    const auto start = Clock::now();
+    {
+        const TransferAbandonScope scope([&] { return newer_work.load(); });
+        EXPECT_TRUE(http_read_file(server.url("/x"), {std::chrono::seconds(60), 1 << 20}).empty());
+    }
+    later.join();
+    EXPECT_LT(seconds_since(start), 10.0);
+    EXPECT_EQ(server.connections(), 1);
+    for (int i = 0; i < 200 && server.open_connections() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server.open_connections(), 0) << "the connection is closed, not left behind";
+
+    // Out of the scope, the same thread's requests go on as before.
+    RawHttpServer good("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    EXPECT_EQ(as_text(http_read_file(good.url("/x"), {std::chrono::seconds(10), 1 << 20})), "ok");
 }
 
 // Runs in a child process: the stop request is for good.
