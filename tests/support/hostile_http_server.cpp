@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 namespace quvanto::testing {
@@ -20,14 +21,25 @@ enum class Peer {
     closed,
 };
 
-// Waits up to one step for the client; reads and drops what it sent. Closed once it has hung up.
-Peer wait_one_step(int fd)
+// Waits up to one step for the client; appends what it sent to `received`. Closed once it has hung up.
+Peer wait_one_step(int fd, std::string& received)
 {
     pollfd waiting{fd, POLLIN, 0};
     if (::poll(&waiting, 1, step_ms) <= 0)
         return Peer::open;
     char buffer[4096];
-    return ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0 ? Peer::open : Peer::closed;
+    const ssize_t count = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (count <= 0)
+        return Peer::closed;
+    received.append(buffer, static_cast<std::size_t>(count));
+    return Peer::open;
+}
+
+// The path of a request line, without its query.
+std::string request_path(const std::string& request)
+{
+    const std::size_t start = request.find(' ') + 1;
+    return request.substr(start, request.find_first_of(" ?", start) - start);
 }
 
 bool send_all(int fd, const std::string& bytes)
@@ -87,24 +99,46 @@ void HostileHttpServer::accept_connections()
         ++open_;
         std::lock_guard lock(mutex_);
         connection_threads_.emplace_back([this, fd] {
-            serve(fd);
+            handle(fd);
             ::close(fd);
             --open_;
         });
     }
 }
 
-void HostileHttpServer::serve(int fd)
+void HostileHttpServer::serve(const platform::Text& path, const platform::Text& body)
 {
+    std::lock_guard lock(mutex_);
+    proper_answers_[path] = body;
+}
+
+void HostileHttpServer::handle(int fd)
+{
+    std::string request;
+    while (!stopping_ && request.find("\r\n\r\n") == std::string::npos) {
+        if (wait_one_step(fd, request) == Peer::closed)
+            return;
+    }
+    std::optional<std::string> proper;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = proper_answers_.find(request_path(request)); it != proper_answers_.end())
+            proper = it->second;
+    }
+    if (proper) {
+        send_all(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(proper->size()) + "\r\n\r\n" + *proper);
+        return;
+    }
+    std::string ignored;
     switch (behaviour_) {
     case Behaviour::never_answers:
-        while (!stopping_ && wait_one_step(fd) == Peer::open) {
+        while (!stopping_ && wait_one_step(fd, ignored) == Peer::open) {
         }
         return;
     case Behaviour::drips:
         if (!send_all(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"))
             return;
-        while (!stopping_ && wait_one_step(fd) == Peer::open && send_all(fd, "7")) {
+        while (!stopping_ && wait_one_step(fd, ignored) == Peer::open && send_all(fd, "7")) {
         }
         return;
     case Behaviour::endless_body: {

@@ -3,15 +3,16 @@
 #include "platform/text.h"
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace quvanto::testing {
 
-// A server on 127.0.0.1 at a free port that misbehaves on purpose, on every connection at once, whatever
-// the path: it never answers, drips an answer one byte every 50 ms, or sends a body that never ends.
-// Stops in its destructor.
+// A server on 127.0.0.1 at a free port that misbehaves on purpose, on every connection at once: it never
+// answers, drips an answer one byte every 50 ms, or sends a body that never ends. Only the paths it is
+// given are answered properly. Stops in its destructor.
 class HostileHttpServer
 {
 public:
@@ -26,6 +27,9 @@ public:
     HostileHttpServer(const HostileHttpServer&) = delete;
     HostileHttpServer& operator=(const HostileHttpServer&) = delete;
 
+    // Answers GET `path` (query left out) with `body`, at once and whole.
+    void serve(const platform::Text& path, const platform::Text& body);
+
     int port() const { return port_; }
     // "http://127.0.0.1:<port>" followed by `path`.
     platform::Text url(const platform::Text& path = "/") const;
@@ -35,7 +39,7 @@ public:
 
 private:
     void accept_connections();
-    void serve(int fd);
+    void handle(int fd);
 
     Behaviour behaviour_;
     int listener_ = -1;
@@ -44,6 +48,7 @@ private:
     std::atomic<int> accepted_{0};
     std::atomic<int> open_{0};
     std::mutex mutex_;
+    std::map<platform::Text, platform::Text> proper_answers_;
     std::vector<std::thread> connection_threads_;
     std::thread accept_thread_;
 };

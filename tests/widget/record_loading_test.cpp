@@ -1,8 +1,14 @@
 #include "tests/support/catalogue_test_window.h"
 
 #include "catalogue/categories.h"
+#include "catalogue/data_host.h"
 #include "catalogue/record_loading.h"
+#include "net/data_file.h"
+#include "platform/testing.h"
 #include "platform/threads.h"
+#include "tests/support/hostile_http_server.h"
+
+#include <build_settings.h>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +67,35 @@ TEST_F(RecordLoading, AllCategoriesStoredThenPopup)
     EXPECT_EQ(popups()[0].title, "提示：");
     EXPECT_EQ(popups()[0].text, "数据加载完毕~");
     EXPECT_EQ(popups()[0].display_ms, 3000);
+}
+
+TEST_F(RecordLoading, AMisbehavingFileFailsWithinItsTimeLimitAndTheOthersStillLoad)
+{
+    using Behaviour = HostileHttpServer::Behaviour;
+    platform::testing::cap_request_time_limits(std::chrono::milliseconds(500));
+    for (const Behaviour behaviour : {Behaviour::never_answers, Behaviour::drips, Behaviour::endless_body}) {
+        HostileHttpServer host(behaviour);
+        set_data_host_url(host.url("/"));
+        // Every category file but the first in load order is served properly.
+        for (const Category& row : categories()) {
+            state_->records(row.key).replace({"old", "end"});
+            if (row.key != CategoryKey::accessories)
+                host.serve(Text("/") + row.file_name,
+                           encode_data_file(Text("商品名字[") + row.caption + "]|end", build_settings::data_file_key));
+        }
+        const std::size_t popups_before = popups().size();
+        ASSERT_TRUE(platform::run_thread(load_all_categories_entry));
+        ASSERT_TRUE(wait_for([&] { return popups().size() > popups_before; }, 20000));
+
+        for (const Category& row : categories()) {
+            const RecordListPtr list = state_->records(row.key).get();
+            if (row.key == CategoryKey::accessories)
+                EXPECT_TRUE(list->empty()) << "a failed download replaces the list as any failure does";
+            else
+                EXPECT_EQ(*list, (RecordList{Text("商品名字[") + row.caption + "]", "end"})) << row.file_name;
+        }
+    }
+    platform::testing::cap_request_time_limits(std::nullopt);
 }
 
 TEST_F(RecordLoading, HostDownEmptiesEveryListAndStillTellsTheUser)
