@@ -176,6 +176,8 @@ Text to_text(const Bytes& bytes)
 
 std::string_view text_view(const Bytes& bytes)
 {
+    if (bytes.empty())
+        return {};
     const char* data = reinterpret_cast<const char*>(bytes.data());
     const void* zero = std::memchr(data, 0, bytes.size());
     return std::string_view(data,
