@@ -38,9 +38,16 @@ constexpr std::uint8_t pair_value(const std::uint8_t* pair, std::uint8_t mask)
     return static_cast<std::uint8_t>(((digit(pair[0]) << 4) + digit(pair[1])) ^ mask);
 }
 
+// A second build of a hot loop for processors with 32-byte vector instructions, picked at load time.
+#if defined(__x86_64__)
+#define WITH_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define WITH_WIDE_VECTORS
+#endif
+
 // Decodes block by block into a small local buffer, which nothing else can alias: the loop over a block is
 // free to use vector instructions.
-void unhex_pairs(const std::uint8_t* hex, std::size_t pairs, std::uint8_t mask, std::uint8_t* out)
+WITH_WIDE_VECTORS void unhex_pairs(const std::uint8_t* hex, std::size_t pairs, std::uint8_t mask, std::uint8_t* out)
 {
     constexpr std::size_t block = 256;
     std::uint8_t decoded[block];
