@@ -38,8 +38,9 @@ constexpr std::uint8_t pair_value(const std::uint8_t* pair, std::uint8_t mask)
     return static_cast<std::uint8_t>(((digit(pair[0]) << 4) + digit(pair[1])) ^ mask);
 }
 
-// A second build of a hot loop for processors with 32-byte vector instructions, picked at load time.
-#if defined(__x86_64__)
+// A second build of a hot loop for processors with 32-byte vector instructions, picked at load time. The
+// pick runs before ThreadSanitizer's runtime is up, so its builds do without.
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define WITH_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
 #else
 #define WITH_WIDE_VECTORS
