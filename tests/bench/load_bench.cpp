@@ -4,13 +4,12 @@
 #include "catalogue/data_host.h"
 #include "catalogue/record_loading.h"
 #include "net/data_file.h"
+#include "tests/support/loopback_server.h"
 
 #include <benchmark/benchmark.h>
 #include <build_settings.h>
 #include <curl/curl.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -77,14 +76,8 @@ void serve_forever(int listener, const Text& response)
 // Starts the host in a child process that ends with this one; its base address.
 Text start_host()
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(listener, reinterpret_cast<sockaddr*>(&address), length);
-    ::listen(listener, 16);
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    int port = 0;
+    const int listener = quvanto::testing::listen_on_loopback(16, port);
     if (::fork() == 0) {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         const Text file = make_category_file();
@@ -93,7 +86,7 @@ Text start_host()
         serve_forever(listener, response);
     }
     ::close(listener);
-    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    return "http://127.0.0.1:" + std::to_string(port) + "/";
 }
 
 std::size_t append_body(char* data, std::size_t size, std::size_t count, void* user)

@@ -8,7 +8,6 @@
 #include "catalogue/main_window_names.h"
 #include "platform/runtime.h"
 #include "platform/testing.h"
-#include "updates/hit_counter.h"
 
 #include <atomic>
 #include <chrono>

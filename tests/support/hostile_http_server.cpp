@@ -1,7 +1,7 @@
 #include "tests/support/hostile_http_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "tests/support/loopback_server.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -59,17 +59,22 @@ bool send_some(int fd, const std::string& bytes)
 
 } // namespace
 
+const char* describe(HostileHttpServer::Behaviour behaviour)
+{
+    switch (behaviour) {
+    case HostileHttpServer::Behaviour::never_answers:
+        return "accepts and never answers";
+    case HostileHttpServer::Behaviour::drips:
+        return "drips a byte every 50 ms";
+    case HostileHttpServer::Behaviour::endless_body:
+        return "a body that never ends";
+    }
+    return "";
+}
+
 HostileHttpServer::HostileHttpServer(Behaviour behaviour) : behaviour_(behaviour)
 {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
-    ::listen(listener_, 128);
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    listener_ = listen_on_loopback(128, port_);
     accept_thread_ = std::thread([this] { accept_connections(); });
 }
 

@@ -22,6 +22,9 @@ public:
         endless_body,
     };
 
+    static constexpr Behaviour every_behaviour[] = {Behaviour::never_answers, Behaviour::drips,
+                                                    Behaviour::endless_body};
+
     explicit HostileHttpServer(Behaviour behaviour);
     ~HostileHttpServer();
     HostileHttpServer(const HostileHttpServer&) = delete;
@@ -52,5 +55,8 @@ private:
     std::vector<std::thread> connection_threads_;
     std::thread accept_thread_;
 };
+
+// The behaviour in a few words, for test messages.
+const char* describe(HostileHttpServer::Behaviour behaviour);
 
 } // namespace quvanto::testing

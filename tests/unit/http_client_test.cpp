@@ -169,21 +169,21 @@ TEST(HttpClient, AHostileHostHoldsARequestNoLongerThanItsLimits)
 {
     struct Case
     {
-        const char* label;
         Behaviour behaviour;
         TransferLimits limits;
     };
     const Case cases[] = {
-        {"accepts and never answers", Behaviour::never_answers, {std::chrono::milliseconds(500), 1 << 20}},
-        {"drips a byte every 50 ms", Behaviour::drips, {std::chrono::milliseconds(500), 1 << 20}},
-        {"a body that never ends", Behaviour::endless_body, {std::chrono::seconds(20), 1 << 20}},
+        {Behaviour::never_answers, {std::chrono::milliseconds(500), 1 << 20}},
+        {Behaviour::drips, {std::chrono::milliseconds(500), 1 << 20}},
+        {Behaviour::endless_body, {std::chrono::seconds(20), 1 << 20}}, // the size limit ends it
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(describe(c.behaviour));
         HostileHttpServer server(c.behaviour);
         const auto start = Clock::now();
-        EXPECT_TRUE(http_read_file(server.url("/x"), c.limits).empty()) << c.label << ": a failed download";
+        EXPECT_TRUE(http_read_file(server.url("/x"), c.limits).empty()) << "a failed download";
         // Generous against a loaded machine, far below what the host would hold the request for.
-        EXPECT_LT(seconds_since(start), 10.0) << c.label;
+        EXPECT_LT(seconds_since(start), 10.0);
     }
 }
 

@@ -36,20 +36,11 @@ TEST(ProgramExit, ClosingTheMainWindowWhileHostsMisbehaveEndsTheProgramAtOnce)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const auto log = std::filesystem::temp_directory_path() / ("program_exit_test." + std::to_string(getpid()));
-    const struct
-    {
-        const char* label;
-        Behaviour behaviour;
-    } cases[] = {
-        {"accepts and never answers", Behaviour::never_answers},
-        {"drips", Behaviour::drips},
-        {"a body that never ends", Behaviour::endless_body},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
+    for (const Behaviour behaviour : HostileHttpServer::every_behaviour) {
+        SCOPED_TRACE(describe(behaviour));
         // Only the home file is served properly: the version file, the hit counter, the category files and
         // the pictures all misbehave.
-        HostileHttpServer host(c.behaviour);
+        HostileHttpServer host(behaviour);
         host.serve("/shuju.ini", home_file(host));
         ChildProcess program(
             {QUVANTO_UNDER_TEST, host.url("/"), host.url("/count/count.asp?id=1&sx=1&ys=43"), "1000", "1500"}, log);
@@ -61,8 +52,7 @@ TEST(ProgramExit, ClosingTheMainWindowWhileHostsMisbehaveEndsTheProgramAtOnce)
         EXPECT_EQ(program.wait_exit(5000), 0);
         const auto exit_ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - closing).count();
-        ::testing::Test::RecordProperty(std::string("close_to_exit_ms_") +
-                                            std::to_string(static_cast<int>(c.behaviour)),
+        ::testing::Test::RecordProperty(std::string("close_to_exit_ms_") + std::to_string(static_cast<int>(behaviour)),
                                         static_cast<int>(exit_ms));
         // The version file, the hit counter, a category file, a picture.
         EXPECT_GE(host.connections(), 4) << "the misbehaving host was asked";

@@ -185,7 +185,8 @@ TEST_F(PictureLoaderTest, AHostilePictureHostCostsOnlyItsOwnCards)
 {
     platform::testing::cap_request_time_limits(std::chrono::milliseconds(500));
     serve_pictures(3);
-    for (const Behaviour behaviour : {Behaviour::never_answers, Behaviour::drips, Behaviour::endless_body}) {
+    for (const Behaviour behaviour : HostileHttpServer::every_behaviour) {
+        SCOPED_TRACE(describe(behaviour));
         HostileHttpServer hostile(behaviour);
         const platform::DealList::Generation generation = fill({path_of(1), "", path_of(3)});
         deal_list()->set_text(generation, 2, 1, hostile.url("/2.png"));

@@ -73,7 +73,8 @@ TEST_F(RecordLoading, AMisbehavingFileFailsWithinItsTimeLimitAndTheOthersStillLo
 {
     using Behaviour = HostileHttpServer::Behaviour;
     platform::testing::cap_request_time_limits(std::chrono::milliseconds(500));
-    for (const Behaviour behaviour : {Behaviour::never_answers, Behaviour::drips, Behaviour::endless_body}) {
+    for (const Behaviour behaviour : HostileHttpServer::every_behaviour) {
+        SCOPED_TRACE(describe(behaviour));
         HostileHttpServer host(behaviour);
         set_data_host_url(host.url("/"));
         // Every category file but the first in load order is served properly.

@@ -281,19 +281,10 @@ TEST_F(VersionCheckTest, HostileHostsHoldTheStartOnlyUntilTheirTimeLimit)
         dialogs_.push_back({seen.kind, seen.title, seen.text, seen.display_ms});
         return testing_api::DialogResponse::close_now;
     });
-    const struct
-    {
-        const char* label;
-        Behaviour behaviour;
-    } cases[] = {
-        {"accepts and never answers", Behaviour::never_answers},
-        {"drips", Behaviour::drips},
-        {"a body that never ends", Behaviour::endless_body},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        HostileHttpServer data_host(c.behaviour);
-        HostileHttpServer counter(c.behaviour);
+    for (const Behaviour behaviour : HostileHttpServer::every_behaviour) {
+        SCOPED_TRACE(describe(behaviour));
+        HostileHttpServer data_host(behaviour);
+        HostileHttpServer counter(behaviour);
         quvanto::set_data_host_url(data_host.url("/"));
         quvanto::set_counter_url(counter.url("/count/count.asp?id=1&sx=1&ys=43"));
         const auto start = std::chrono::steady_clock::now();
