@@ -80,6 +80,20 @@ bool starts_character(const Text& text, std::size_t boundary, std::size_t i)
     return high_bytes % 2 == 0;
 }
 
+// How often `byte` occurs: an upper bound of the pieces, so that the list of pieces is made once.
+std::size_t count_byte(const char* data, std::size_t size, char byte)
+{
+    const char* const end = data + size;
+    std::size_t count = 0;
+    for (const char* at = data; at < end; ++at) {
+        at = static_cast<const char*>(std::memchr(at, byte, static_cast<std::size_t>(end - at)));
+        if (!at)
+            break;
+        ++count;
+    }
+    return count;
+}
+
 // split_text for a one-byte ASCII separator: memchr finds each candidate, and only a candidate that
 // starts a character splits.
 std::vector<Text> split_at_byte(const Text& text, char separator)
@@ -87,7 +101,7 @@ std::vector<Text> split_at_byte(const Text& text, char separator)
     const char* data = text.data();
     const std::size_t size = text.size();
     std::vector<Text> pieces;
-    pieces.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), separator)) + 1);
+    pieces.reserve(count_byte(data, size, separator) + 1);
     std::size_t piece_start = 0;
     std::size_t scan = 0;
     while (scan < size) {
