@@ -5,6 +5,7 @@
 #include "catalogue/program_state.h"
 #include "net/data_file.h"
 #include "net/http_request.h"
+#include "net/request_limits.h"
 #include "platform/dialogs.h"
 #include "platform/text_commands.h"
 #include "platform/threads.h"
@@ -15,8 +16,9 @@ namespace quvanto {
 
 Text load_data_file(const Text& file_name)
 {
-    const Bytes body = http_request(data_host_url() + file_name);
-    return decode_data_file(platform::to_text(body), build_settings::data_file_key);
+    // The body is read as text where it lies: its bytes are copied only by the decoding itself.
+    const Bytes body = http_request(data_host_url() + file_name, request_limits::data_file);
+    return decode_data_file(platform::text_view(body), build_settings::data_file_key);
 }
 
 RecordList load_record_file(const Text& file_name)

@@ -6,8 +6,6 @@
 #include "platform/http_client.h"
 #include "platform/text_commands.h"
 
-#include <array>
-
 namespace quvanto {
 
 namespace {
@@ -79,15 +77,6 @@ Text cookies_set_by(const Text& raw_headers)
     return cookies;
 }
 
-Bytes read_body(platform::HttpRequest& request)
-{
-    Bytes body;
-    std::array<std::uint8_t, platform::http_read_buffer_size> buffer;
-    while (std::size_t count = request.read(buffer))
-        body.insert(body.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(count));
-    return body;
-}
-
 } // namespace
 
 std::uint32_t request_flags(const Text& url, const RequestOptions& options)
@@ -102,7 +91,7 @@ std::uint32_t request_flags(const Text& url, const RequestOptions& options)
     return flags;
 }
 
-Bytes http_request(const Text& url, RequestOptions& options)
+Bytes http_request(const Text& url, RequestOptions& options, const platform::TransferLimits& limits)
 {
     int method = options.method.value_or(0);
     if (method < 0 || method > 2)
@@ -115,7 +104,7 @@ Bytes http_request(const Text& url, RequestOptions& options)
     auto session = platform::HttpSession::open(request_agent(options.headers.value_or(Text{})), proxy_text);
     if (!session)
         return {};
-    auto connection = session->connect(url_host(url), url_port(url));
+    auto connection = session->connect(url_host(url), url_port(url), limits);
     if (!connection)
         return {};
     auto request = connection->open_request(verbs[method], url_path(url), "HTTP/1.1", request_flags(url, options));
@@ -132,7 +121,7 @@ Bytes http_request(const Text& url, RequestOptions& options)
         }
         request->send(*options.headers, *options.post_bytes);
     }
-    Bytes body = read_body(*request);
+    Bytes body = request->take_body();
 
     options.returned_headers = Text(platform::http_header_buffer_size, ' ');
     request->query_raw_headers(*options.returned_headers);
@@ -148,10 +137,10 @@ Bytes http_request(const Text& url, RequestOptions& options)
     return body;
 }
 
-Bytes http_request(const Text& url)
+Bytes http_request(const Text& url, const platform::TransferLimits& limits)
 {
     RequestOptions options;
-    return http_request(url, options);
+    return http_request(url, options, limits);
 }
 
 } // namespace quvanto

@@ -1,6 +1,7 @@
 #include "platform/testing.h"
 
 #include "platform/gbk.h"
+#include "platform/gui_thread.h"
 #include "platform/window_registry.h"
 
 #include <QApplication>
@@ -283,6 +284,11 @@ void override_display_mode(std::optional<DisplayMode> mode)
 {
     std::lock_guard lock(hooks_mutex);
     display_mode = mode;
+}
+
+void run_on_gui_thread(std::function<void()> routine)
+{
+    detail::post_to_gui(std::move(routine));
 }
 
 bool tray_icon_present(const Text& window)

@@ -6,6 +6,7 @@
 #include "platform/layout.h"
 #include "platform/text.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -84,6 +85,13 @@ bool simulate_tray_event(const Text& window, int kind);
 // Runs the registered exit routine unless it has run already; exit_program uses it too. Lets a test
 // end a message loop and run the routine without ending the process.
 void run_exit_routine_once();
+
+// Runs the routine on the GUI thread soon and returns at once. Any thread.
+void run_on_gui_thread(std::function<void()> routine);
+
+// Caps every request's time limit (nullopt: each request has its own again), so that tests of hosts that
+// never answer stay fast. Any thread.
+void cap_request_time_limits(std::optional<std::chrono::milliseconds> cap);
 
 } // namespace platform::testing
 

@@ -1,13 +1,6 @@
 #pragma once
 
-#include "platform/text.h"
-
 namespace quvanto {
-
-// The hit counter's address: the compiled-in one unless a test has pointed it at its own loopback
-// host. Any thread.
-platform::Text counter_url();
-void set_counter_url(const platform::Text& url);
 
 // Reports this start to the hit counter: one plain GET of the counter page, on the calling thread.
 // The reply is dropped and a failure goes unnoticed.

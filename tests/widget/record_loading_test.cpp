@@ -1,8 +1,14 @@
 #include "tests/support/catalogue_test_window.h"
 
 #include "catalogue/categories.h"
+#include "catalogue/data_host.h"
 #include "catalogue/record_loading.h"
+#include "net/data_file.h"
+#include "platform/testing.h"
 #include "platform/threads.h"
+#include "tests/support/hostile_http_server.h"
+
+#include <build_settings.h>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +77,36 @@ TEST_F(RecordLoading, OneFileLoadedIsEnoughForTheDonePopup)
     EXPECT_EQ(state_->records(CategoryKey::makeup).get()->size(), 2u);
     ASSERT_EQ(popups().size(), 1u);
     EXPECT_EQ(popups()[0].text, "数据加载完毕~");
+}
+
+TEST_F(RecordLoading, AMisbehavingFileFailsWithinItsTimeLimitAndTheOthersStillLoad)
+{
+    using Behaviour = HostileHttpServer::Behaviour;
+    platform::testing::cap_request_time_limits(std::chrono::milliseconds(500));
+    for (const Behaviour behaviour : HostileHttpServer::every_behaviour) {
+        SCOPED_TRACE(describe(behaviour));
+        HostileHttpServer host(behaviour);
+        set_data_host_url(host.url("/"));
+        // Every category file but the first in load order is served properly.
+        for (const Category& row : categories()) {
+            state_->records(row.key).replace({"old", "end"});
+            if (row.key != CategoryKey::accessories)
+                host.serve(Text("/") + row.file_name,
+                           encode_data_file(Text("商品名字[") + row.caption + "]|end", build_settings::data_file_key));
+        }
+        const std::size_t popups_before = popups().size();
+        ASSERT_TRUE(platform::run_thread(load_all_categories_entry));
+        ASSERT_TRUE(wait_for([&] { return popups().size() > popups_before; }, 20000));
+
+        for (const Category& row : categories()) {
+            const RecordListPtr list = state_->records(row.key).get();
+            if (row.key == CategoryKey::accessories)
+                EXPECT_TRUE(list->empty()) << "a failed download replaces the list as any failure does";
+            else
+                EXPECT_EQ(*list, (RecordList{Text("商品名字[") + row.caption + "]", "end"})) << row.file_name;
+        }
+    }
+    platform::testing::cap_request_time_limits(std::nullopt);
 }
 
 TEST_F(RecordLoading, HostDownEmptiesEveryListAndSaysLoadingFailed)

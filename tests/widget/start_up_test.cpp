@@ -3,19 +3,25 @@
 #include "app/compact_layout.h"
 #include "app/loading_window.h"
 #include "app/main_window_layout.h"
+#include "catalogue/data_host.h"
 #include "catalogue/main_window_names.h"
 #include "catalogue/program_state.h"
 #include "platform/control.h"
 #include "platform/deal_list.h"
 #include "platform/runtime.h"
 #include "platform/testing.h"
+#include "support/hostile_http_server.h"
 #include "support/loopback_data_host.h"
 #include "support/stub_opener.h"
+#include "updates/hit_counter.h"
 #include "updates/notice_line.h"
 #include "updates/version_check.h"
 
 #include <gtest/gtest.h>
 
+#include <build_settings.h>
+
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -244,6 +250,37 @@ TEST_F(VersionCheckTest, UnreachableHostShowsNothing)
     EXPECT_EQ(outcome, quvanto::VersionCheckOutcome::start_goes_on);
     EXPECT_TRUE(dialogs_.empty());
     EXPECT_TRUE(platform::window_exists(main_window));
+}
+
+TEST_F(VersionCheckTest, HostileHostsHoldTheStartOnlyUntilTheirTimeLimit)
+{
+    using quvanto::testing::HostileHttpServer;
+    using Behaviour = HostileHttpServer::Behaviour;
+    testing_api::cap_request_time_limits(std::chrono::milliseconds(500));
+    testing_api::set_dialog_observer([this](const testing_api::DialogSeen& seen) {
+        dialogs_.push_back({seen.kind, seen.title, seen.text, seen.display_ms});
+        return testing_api::DialogResponse::close_now;
+    });
+    for (const Behaviour behaviour : HostileHttpServer::every_behaviour) {
+        SCOPED_TRACE(describe(behaviour));
+        HostileHttpServer data_host(behaviour);
+        HostileHttpServer counter(behaviour);
+        quvanto::set_data_host_url(data_host.url("/"));
+        quvanto::set_counter_url(counter.url("/count/count.asp?id=1&sx=1&ys=43"));
+        const auto start = std::chrono::steady_clock::now();
+
+        EXPECT_EQ(quvanto::check_version_and_notice(), quvanto::VersionCheckOutcome::start_goes_on);
+        quvanto::report_start_to_hit_counter();
+
+        // Generous against a loaded machine, far below what the hosts would hold the start for.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_EQ(data_host.connections(), 1);
+        EXPECT_EQ(counter.connections(), 1);
+        EXPECT_TRUE(dialogs_.empty()) << "a failed download shows nothing";
+        EXPECT_TRUE(platform::window_exists(main_window));
+    }
+    quvanto::set_counter_url(build_settings::counter_url);
+    testing_api::cap_request_time_limits(std::nullopt);
 }
 
 } // namespace
