@@ -5,6 +5,7 @@
 #include "platform/gbk.h"
 #include "platform/gui_thread.h"
 #include "platform/kit_controls.h"
+#include "platform/picture_size.h"
 #include "platform/testing.h"
 #include "platform/threads.h"
 #include "platform/window_registry.h"
@@ -235,6 +236,7 @@ void init_runtime(int& argc, char** argv)
         }
     }
     detail::set_gui_thread();
+    detail::set_picture_density(application->devicePixelRatio());
 }
 
 void register_exit_routine(std::function<void()> routine)
