@@ -62,6 +62,8 @@ detail::PicturePtr decode(const Bytes& bytes)
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return nullptr;
+    // The formats the painter draws without converting, so that a page repaint does not convert each picture.
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     return std::make_shared<const QImage>(std::move(image));
 }
 

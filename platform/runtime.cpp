@@ -18,6 +18,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -225,8 +226,21 @@ void init_runtime(int& argc, char** argv)
     if (QCoreApplication::instance())
         return;
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    // The scrolling notice repaints a strip a hundred times a second for as long as the program runs.
+    // Measured on X11, the per-frame cost of shared-memory pictures (a round trip to the server before
+    // every paint) and the per-wake cost of the GLib event loop outweigh the paint itself: the plain
+    // event loop and pictures sent over the connection cost less. Both are read while the application
+    // object is made, and not passed on to programs started later (the desktop's opener).
+    const std::array<const char*, 2> lighter_settings{"QT_NO_GLIB", "QT_XCB_NO_MITSHM"};
+    std::vector<const char*> set_here;
+    for (const char* name : lighter_settings) {
+        if (!qEnvironmentVariableIsSet(name) && qputenv(name, "1"))
+            set_here.push_back(name);
+    }
     // The application object stays for the whole process: workers post to it until the process ends.
     auto* application = new QApplication(argc, argv);
+    for (const char* name : set_here)
+        qunsetenv(name);
     application->setApplicationName(QStringLiteral("quvanto"));
     application->setQuitOnLastWindowClosed(false);
     for (const char* icon : {":/assets/icon.png", ":/assets/quvanto.ico"}) {

@@ -16,6 +16,9 @@ QImage skin_picture(const Text& name)
     if (found != decoded.end())
         return found->second;
     QImage picture(QStringLiteral(":/assets/") + QString::fromStdString(name));
+    // Painting converts any other format on every draw (a whole window skin, for a strip of it).
+    if (!picture.isNull())
+        picture.convertTo(QImage::Format_ARGB32_Premultiplied);
     decoded.emplace(name, picture);
     return picture;
 }
