@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tests/bench/session_figures.sh [BUILD_DIR]
+# tests/bench/session_figures.sh [BUILD_DIR [SECTION...]]
 #
 # Figures of a longer session with the real program on a virtual display (1920x1080, with the tray host),
 # each printed beside its target:
@@ -7,7 +7,8 @@
 #   - resident memory over 50 pages of 1000x1000 pictures (growth after page 1), and its peak over pages
 #     of 8000x8000 pictures;
 #   - time to the program's first window when the data host drips its replies one byte a second.
-# It prints figures only and asserts nothing about them.
+# It prints figures only and asserts nothing about them. SECTIONs (idle, paging, huge, drip) pick some of
+# the figures; all of them by default.
 #
 # The program's data host address is compiled in, so the figures use a build of their own on a port of
 # their own (never 8790, which the end-to-end suite needs). Without BUILD_DIR the script configures and
@@ -18,10 +19,20 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source_root=$(cd "$here/../.." && pwd)
 
+sections=(idle paging huge drip)
 if (($# > 1)); then
-    echo "usage: tests/bench/session_figures.sh [BUILD_DIR]" >&2
-    exit 2
+    sections=("${@:2}")
+    for section in "${sections[@]}"; do
+        [[ " idle paging huge drip " == *" $section "* ]] || {
+            echo "usage: tests/bench/session_figures.sh [BUILD_DIR [idle|paging|huge|drip ...]]" >&2
+            exit 2
+        }
+    done
 fi
+wanted()
+{
+    [[ " ${sections[*]} " == *" $1 "* ]]
+}
 if (($# == 0)); then
     port=${QUVANTO_FIGURES_PORT:-8797}
     e2e_build="$source_root/build/session-figures"
@@ -31,7 +42,7 @@ if (($# == 0)); then
         "-DQUVANTO_COUNTER_URL=http://127.0.0.1:$port/count/count.asp?id=1&sx=1&ys=43" >/dev/null
     cmake --build "$e2e_build" -j 4 --target quvanto quvanto-datahost quvanto-publish >/dev/null
 fi
-e2e_build=${e2e_build:-$(cd "$1" && pwd)}
+[[ -n ${e2e_build:-} ]] || e2e_build=$(cd "$1" && pwd)
 
 host_url=$(sed -n 's/^QUVANTO_DATA_HOST_URL:[A-Z]*=//p' "$e2e_build/CMakeCache.txt")
 port=$(sed -n 's|^http://127\.0\.0\.1:\([0-9]*\)/.*$|\1|p' <<<"$host_url")
@@ -143,8 +154,8 @@ wait_pictures()
 
 start_program()
 {
-    e2e_start_program "$1"
     program_started_ms=$(e2e_now_ms)
+    e2e_start_program "$1"
 }
 
 main_window()
@@ -161,19 +172,23 @@ click_in_window()
     xdotool mousemove "$((x + $1))" "$((y + $2))" click 1
 }
 
-cpu_ticks()
+# The CPU time of all the program's threads so far, in ms, from the scheduler's own count. The clock-tick
+# figures of /proc/PID/stat overstate a program woken by a 10 ms timer, which tends to run just as the
+# tick samples it.
+cpu_ms()
 {
-    awk '{ print $14 + $15 }' "/proc/$e2e_program_pid/stat"
+    cat "/proc/$e2e_program_pid"/task/*/sched 2>/dev/null |
+        awk '$1 == "se.sum_exec_runtime" { sum += $3 } END { printf "%.3f", sum }'
 }
 
 # cpu_percent SECONDS: the program's CPU over SECONDS, in percent of one core.
 cpu_percent()
 {
     local seconds=$1 before after
-    before=$(cpu_ticks)
+    before=$(cpu_ms)
     sleep "$seconds"
-    after=$(cpu_ticks)
-    awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" -v s="$seconds" 'BEGIN { printf "%.2f", t / hz / s * 100 }'
+    after=$(cpu_ms)
+    awk -v a="$before" -v b="$after" -v s="$seconds" 'BEGIN { printf "%.2f", (b - a) / (s * 1000) * 100 }'
 }
 
 status_mb()
@@ -201,60 +216,67 @@ e2e_start_display 1920x1080
 
 # ---- idle CPU ---------------------------------------------------------------------------------------
 
-echo "== idle CPU (the home page shown, its pictures loaded, the notice scrolling)"
-start_datahost "$e2e_tmp/paging"
-start_program idle
-e2e_wait_for 30000 main_window || echo "   the main window did not show"
-wait_pictures 8 20000 || true
-sleep 2
-report "CPU, main window shown, notice scrolling (20 s)" "$(cpu_percent 20) %" "<= 1 %"
-click_in_window 1006 17
-e2e_wait_for 5000 eval '! main_window' || echo "   the main window did not hide"
-sleep 1
-report "CPU, hidden in the tray (20 s)" "$(cpu_percent 20) %" "<= 0.3 %"
-stop_program
+if wanted idle; then
+    echo "== idle CPU (the home page shown, its pictures loaded, the notice scrolling)"
+    start_datahost "$e2e_tmp/paging"
+    start_program idle
+    e2e_wait_for 30000 main_window >/dev/null || echo "   the main window did not show"
+    wait_pictures 8 20000 || true
+    sleep 2
+    report "CPU, main window shown, notice scrolling (20 s)" "$(cpu_percent 20) %" "<= 1 %"
+    click_in_window 1006 17
+    e2e_wait_for 5000 eval '! main_window >/dev/null' || echo "   the main window did not hide"
+    sleep 1
+    report "CPU, hidden in the tray (20 s)" "$(cpu_percent 20) %" "<= 0.3 %"
+    stop_program
+fi
 
 # ---- memory over 50 pages ---------------------------------------------------------------------------
 
-echo "== memory over 50 pages of 1000x1000 pictures (jpg and png)"
-start_datahost "$e2e_tmp/paging"
-start_program paging
-e2e_wait_for 30000 main_window || echo "   the main window did not show"
-wait_pictures 8 20000 || echo "   page 1's pictures did not all load"
-sleep 1
-page_one=$(status_mb VmRSS)
-for ((page = 2; page <= 50; page++)); do
-    click_in_window 518 805
-    wait_pictures $((page * 8)) 20000 || echo "   page $page's pictures did not all load"
-done
-sleep 1
-page_fifty=$(status_mb VmRSS)
-report "resident size after page 1" "$page_one MB" "-"
-report "resident size after page 50" "$page_fifty MB" "-"
-report "growth over 49 page turns" "$(awk -v a="$page_one" -v b="$page_fifty" 'BEGIN { printf "%.1f", b - a }') MB" \
-    "<= 16 MB"
-stop_program
+if wanted paging; then
+    echo "== memory over 50 pages of 1000x1000 pictures (jpg and png)"
+    start_datahost "$e2e_tmp/paging"
+    start_program paging
+    e2e_wait_for 30000 main_window >/dev/null || echo "   the main window did not show"
+    wait_pictures 8 20000 || echo "   page 1's pictures did not all load"
+    sleep 1
+    page_one=$(status_mb VmRSS)
+    for ((page = 2; page <= 50; page++)); do
+        click_in_window 518 805
+        wait_pictures $((page * 8)) 20000 || echo "   page $page's pictures did not all load"
+    done
+    sleep 1
+    page_fifty=$(status_mb VmRSS)
+    report "resident size after page 1" "$page_one MB" "-"
+    report "resident size after page 50" "$page_fifty MB" "-"
+    report "growth over 49 page turns" "$(awk -v a="$page_one" -v b="$page_fifty" 'BEGIN { printf "%.1f", b - a }') MB" \
+        "<= 16 MB"
+    stop_program
+fi
 
-echo "== memory over 3 pages of 8000x8000 pictures (jpg and png)"
-start_datahost "$e2e_tmp/huge"
-start_program huge
-e2e_wait_for 30000 main_window || echo "   the main window did not show"
-for ((page = 1; page <= 3; page++)); do
-    ((page == 1)) || click_in_window 518 805
-    # Stop early should memory run away, so as not to starve the machine.
-    e2e_wait_for 60000 eval '(($(picture_requests) >= page * 8)) || (($(status_mb VmRSS | cut -d. -f1) > 4096))' ||
-        echo "   page $page's pictures did not all load"
-    (($(status_mb VmRSS | cut -d. -f1) > 4096)) && echo "   over 4 GB: stopped early" && break
-done
-sleep 1
-report "resident size after the pages of 8000x8000 pictures" "$(status_mb VmRSS) MB" "< 300 MB"
-report "peak resident size over them" "$(status_mb VmHWM) MB" "< 300 MB"
-stop_program
+if wanted huge; then
+    echo "== memory over 3 pages of 8000x8000 pictures (jpg and png)"
+    start_datahost "$e2e_tmp/huge"
+    start_program huge
+    e2e_wait_for 30000 main_window >/dev/null || echo "   the main window did not show"
+    for ((page = 1; page <= 3; page++)); do
+        ((page == 1)) || click_in_window 518 805
+        # Stop early should memory run away, so as not to starve the machine.
+        e2e_wait_for 60000 eval '(($(picture_requests) >= page * 8)) || (($(status_mb VmRSS | cut -d. -f1) > 4096))' ||
+            echo "   page $page's pictures did not all load"
+        (($(status_mb VmRSS | cut -d. -f1) > 4096)) && echo "   over 4 GB: stopped early" && break
+    done
+    sleep 1
+    report "resident size after the pages of 8000x8000 pictures" "$(status_mb VmRSS) MB" "< 300 MB"
+    report "peak resident size over them" "$(status_mb VmHWM) MB" "< 300 MB"
+    stop_program
+fi
 
 # ---- first window with a dripping data host ---------------------------------------------------------
 
-echo "== first window while the data host drips every reply one byte a second"
-python3 - "$port" >"$e2e_tmp/drip.log" 2>&1 <<'EOF' &
+if wanted drip; then
+    echo "== first window while the data host drips every reply one byte a second"
+    python3 - "$port" >"$e2e_tmp/drip.log" 2>&1 <<'EOF' &
 import socketserver, sys, time
 
 class Drip(socketserver.StreamRequestHandler):
@@ -278,14 +300,15 @@ with Server(("127.0.0.1", int(sys.argv[1])), Drip) as server:
     print("dripping", flush=True)
     server.serve_forever()
 EOF
-datahost_pid=$!
-e2e_pids+=("$datahost_pid")
-e2e_wait_for 5000 grep -q dripping "$e2e_tmp/drip.log"
-start_program drip
-if e2e_wait_for 60000 eval '[[ -n $(e2e_windows "$e2e_program_pid") ]]'; then
-    first_window="$(($(e2e_now_ms) - program_started_ms)) ms"
-else
-    first_window="none in 60 s"
+    datahost_pid=$!
+    e2e_pids+=("$datahost_pid")
+    e2e_wait_for 5000 grep -q dripping "$e2e_tmp/drip.log"
+    start_program drip
+    if e2e_wait_for 60000 eval '[[ -n $(e2e_windows "$e2e_program_pid") ]]'; then
+        first_window="$(($(e2e_now_ms) - program_started_ms)) ms"
+    else
+        first_window="none in 60 s"
+    fi
+    report "time to the first window, data host dripping" "$first_window" "<= 30000 ms"
+    stop_program
 fi
-report "time to the first window, data host dripping" "$first_window" "<= 30000 ms"
-stop_program
