@@ -16,6 +16,7 @@
 #include <QIcon>
 #include <QTimer>
 #include <curl/curl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -226,6 +227,10 @@ void init_runtime(int& argc, char** argv)
     if (QCoreApplication::instance())
         return;
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    // Decoded pictures come and go with every page, each made on a short-lived loader thread. With the
+    // allocator's moving threshold they would land in per-thread heaps that keep their pages after the
+    // picture is freed; a fixed threshold maps every picture on its own and returns it when it goes.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     // The scrolling notice repaints a strip a hundred times a second for as long as the program runs.
     // Measured on X11, the per-frame cost of shared-memory pictures (a round trip to the server before
     // every paint) and the per-wake cost of the GLib event loop outweigh the paint itself: the plain
