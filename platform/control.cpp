@@ -17,6 +17,11 @@ ControlValues read(const std::shared_ptr<detail::ControlState>& state)
     return state ? state->values() : ControlValues{0, 0, 0, 0, {}, 0, 0, std::nullopt};
 }
 
+int read_number(const std::shared_ptr<detail::ControlState>& state, int ControlValues::*field)
+{
+    return state ? state->read([field](const ControlValues& values) { return values.*field; }) : 0;
+}
+
 void write(const std::shared_ptr<detail::ControlState>& state, const std::function<void(ControlValues&)>& change)
 {
     if (state)
@@ -27,22 +32,22 @@ void write(const std::shared_ptr<detail::ControlState>& state, const std::functi
 
 int Control::left() const
 {
-    return read(state_).left;
+    return read_number(state_, &ControlValues::left);
 }
 
 int Control::top() const
 {
-    return read(state_).top;
+    return read_number(state_, &ControlValues::top);
 }
 
 int Control::width() const
 {
-    return read(state_).width;
+    return read_number(state_, &ControlValues::width);
 }
 
 int Control::height() const
 {
-    return read(state_).height;
+    return read_number(state_, &ControlValues::height);
 }
 
 void Control::set_left(int value)
@@ -79,7 +84,7 @@ void Control::set_caption(const Text& text)
 
 int Control::timer_period() const
 {
-    return read(state_).timer_period;
+    return read_number(state_, &ControlValues::timer_period);
 }
 
 void Control::set_timer_period(int ms)
@@ -89,7 +94,7 @@ void Control::set_timer_period(int ms)
 
 int Control::opacity() const
 {
-    return read(state_).opacity;
+    return read_number(state_, &ControlValues::opacity);
 }
 
 void Control::set_opacity(int value)

@@ -37,6 +37,14 @@ public:
 
     // Zero values once detached.
     ControlValues values() const;
+    // One value read under the lock, without copying the texts (a scrolling label reads its place a
+    // hundred times a second). Zero values once detached.
+    template <typename Read> auto read(Read read) const
+    {
+        static const ControlValues detached{0, 0, 0, 0, {}, 0, 0, std::nullopt};
+        std::lock_guard lock(mutex_);
+        return read(attached_ ? values_ : detached);
+    }
     bool attached() const;
 
     // Applies the change and schedules a sync; ignored once detached.

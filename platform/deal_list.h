@@ -68,8 +68,10 @@ public:
 
     // no_redraw true stores without redrawing; false redraws the card. False when stale or no such card.
     bool set_text(Generation generation, int card, int element, const Text& text, bool no_redraw = false);
-    // On a picture element the value is a bitmap handle of a PictureStore, looked up at once: the card
-    // keeps that picture while it holds the value. -1, or a handle that names no picture, shows none.
+    // On a picture element the value is a bitmap handle of a PictureStore, looked up at once: while the
+    // card is on the page shown and holds the value, it keeps that picture. A card on another page lets go
+    // of its picture's pixels and takes them back when its page is shown again, if they are still alive
+    // (its page's picture loader brings them otherwise). -1, or a handle that names no picture, shows none.
     bool set_value(Generation generation, int card, int element, std::int64_t value, bool no_redraw = false);
     // Sets the card's picture only while the card still belongs to `generation` and element 1 still
     // holds `picture_address`: a late download never lands in a card that shows something else.

@@ -1,6 +1,7 @@
 #include "platform/deal_list_model.h"
 
 #include "platform/picture_registry.h"
+#include "platform/picture_size.h"
 
 #include <algorithm>
 
@@ -29,6 +30,8 @@ DealListModel::DealListModel() = default;
 
 void DealListModel::add_template_element(const TemplateElement& element)
 {
+    if (element.kind == 1)
+        note_picture_element(element.width, element.height);
     {
         std::lock_guard lock(mutex_);
         elements_.push_back(element);
@@ -151,14 +154,35 @@ bool DealListModel::has_card(int card) const
     return card >= 1 && card <= static_cast<int>(cards_.size());
 }
 
+bool DealListModel::is_picture_element(int element) const
+{
+    return std::any_of(elements_.begin(), elements_.end(),
+                       [&](const TemplateElement& e) { return e.number == element && e.kind == 1; });
+}
+
 bool DealListModel::store_value(int card, int element, std::int64_t value, PicturePtr picture)
 {
-    const bool is_picture = std::any_of(elements_.begin(), elements_.end(),
-                                        [&](const TemplateElement& e) { return e.number == element && e.kind == 1; });
+    const bool shown = page_of(card) == current_page_;
     CardElement& target = cards_[static_cast<std::size_t>(card - 1)][static_cast<std::size_t>(element - 1)];
     target.value = value;
-    target.picture = is_picture ? std::move(picture) : nullptr;
-    return page_of(card) == current_page_;
+    // Only a card on show holds its picture's pixels.
+    target.picture = shown && is_picture_element(element) ? std::move(picture) : nullptr;
+    return shown;
+}
+
+void DealListModel::hold_pictures_of_page(int page, bool hold)
+{
+    if (page < 1)
+        return;
+    const int first = (page - 1) * DealList::cards_per_page;
+    const int last = std::min(first + DealList::cards_per_page, static_cast<int>(cards_.size()));
+    for (int index = first; index < last; ++index) {
+        Card& card = cards_[static_cast<std::size_t>(index)];
+        for (int element = 1; element <= DealList::elements_per_card; ++element) {
+            CardElement& content = card[static_cast<std::size_t>(element - 1)];
+            content.picture = hold && is_picture_element(element) ? find_picture(content.value) : nullptr;
+        }
+    }
 }
 
 Text DealListModel::text(int card, int element) const
@@ -212,7 +236,11 @@ void DealListModel::set_page(int page)
         std::lock_guard lock(mutex_);
         if (page < 1 || page > pages_for(cards_.size()) || page == current_page_)
             return;
+        // The page left lets go of its pixels; the page shown takes back those still alive (its picture
+        // loader brings the others again).
+        hold_pictures_of_page(current_page_, false);
         current_page_ = page;
+        hold_pictures_of_page(current_page_, true);
     }
     schedule_repaint();
 }

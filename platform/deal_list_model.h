@@ -91,9 +91,12 @@ public:
     void repaint_taken();
 
 private:
-    // These two need mutex_ held. store_value answers whether the card is on the page shown.
+    // These need mutex_ held. store_value answers whether the card is on the page shown.
     bool has_card(int card) const;
+    bool is_picture_element(int element) const;
     bool store_value(int card, int element, std::int64_t value, PicturePtr picture);
+    // The cards of one page take their pictures from their values (hold) or let go of them.
+    void hold_pictures_of_page(int page, bool hold);
     void schedule_repaint();
 
     mutable std::mutex mutex_;

@@ -112,6 +112,15 @@ bool click(const Text& window, const Text& control)
     return true;
 }
 
+bool repaint_now(const Text& window, const Text& control)
+{
+    QWidget* widget = detail::find_widget(window, control);
+    if (!widget || !widget->isVisible())
+        return false;
+    widget->repaint();
+    return true;
+}
+
 bool left_press(const Text& window, const Text& control, int x, int y)
 {
     QWidget* widget = detail::find_widget(window, control);

@@ -21,6 +21,11 @@ bool pointer_enter(const Text& window, const Text& control, int x = 0, int y = 0
 bool pointer_leave(const Text& window, const Text& control);
 bool pointer_move(const Text& window, const Text& control, int x, int y);
 
+// Paints the control (or the window, empty control name) at once, as the desktop would show it, and
+// returns when the paint is done; false when it has no widget or is not shown. For benchmarks that time
+// a paint.
+bool repaint_now(const Text& window, const Text& control);
+
 // Runs the event loop for the given time.
 void run_events_for(int ms);
 // Runs events until the condition holds or the time is up; the condition's last answer.
