@@ -37,8 +37,10 @@ for fuzzer in build/fuzz/tests/fuzz/fuzz_*; do
 done
 
 if [[ -x tests/e2e/run.sh ]]; then
-    echo "== end-to-end on a virtual display"
-    tests/e2e/run.sh build/default
+    echo "== end-to-end on a virtual display (own build and data-host port)"
+    cmake --preset e2e >/dev/null
+    cmake --build --preset e2e -j "$jobs"
+    tests/e2e/run.sh build/e2e
 fi
 
 echo "== all tests passed"

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace quvanto {
@@ -39,6 +40,8 @@ struct ProgramState
     std::atomic<int> page_count{0};
     std::atomic<int> current_page{0};
     platform::PictureStore picture_store;
+    // The number of the picture loader started last: an older loader stops.
+    std::atomic<std::uint64_t> newest_picture_loader{0};
     std::atomic<int> clicked_card{0};
     std::atomic<int> clicked_element{0};
     SharedText clicked_shop_text;

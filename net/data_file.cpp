@@ -7,8 +7,8 @@
 #include <build_settings.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
+#include <string_view>
 
 namespace quvanto {
 
@@ -26,38 +26,55 @@ constexpr int digit_value(unsigned char c)
     return c - 48;
 }
 
-// Every byte's digit value modulo 256, which is all a pair's low 8 bits depend on.
-constexpr std::array<std::uint8_t, 256> digit_table = [] {
-    std::array<std::uint8_t, 256> table{};
-    for (int c = 0; c < 256; ++c)
-        table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(digit_value(static_cast<unsigned char>(c)));
-    return table;
-}();
-
-std::uint8_t digit(char c)
+// Every byte's digit value modulo 256, which is all a pair's low 8 bits depend on, without branches:
+// the compiler then decodes many pairs at once.
+constexpr std::uint8_t digit(std::uint8_t c)
 {
-    return digit_table[static_cast<unsigned char>(c)];
+    return static_cast<std::uint8_t>(c - 48 - 7 * (c >= 0x41) - 32 * (c >= 0x61));
 }
 
-std::uint8_t pair_value(const char* pair)
+constexpr std::uint8_t pair_value(const std::uint8_t* pair, std::uint8_t mask)
 {
-    return static_cast<std::uint8_t>((digit(pair[0]) << 4) + digit(pair[1]));
+    return static_cast<std::uint8_t>(((digit(pair[0]) << 4) + digit(pair[1])) ^ mask);
 }
 
-// Writes one byte per pair (XOR `mask`) to `out`, which has room for (size + 1) / 2 bytes. On the GUI
-// thread the windows handle their events after every pair; on a worker the loop runs undisturbed.
-void unhex(const char* hex, std::size_t size, std::uint8_t mask, std::uint8_t* out)
+// A second build of a hot loop for processors with 32-byte vector instructions, picked at load time. The
+// pick runs before ThreadSanitizer's runtime is up, so its builds do without.
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+#define WITH_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define WITH_WIDE_VECTORS
+#endif
+
+// Decodes block by block into a small local buffer, which nothing else can alias: the loop over a block is
+// free to use vector instructions.
+WITH_WIDE_VECTORS void unhex_pairs(const std::uint8_t* hex, std::size_t pairs, std::uint8_t mask, std::uint8_t* out)
 {
+    constexpr std::size_t block = 256;
+    std::uint8_t decoded[block];
+    for (std::size_t done = 0; done < pairs; done += block) {
+        const std::size_t count = std::min(block, pairs - done);
+        const std::uint8_t* in = hex + 2 * done;
+        for (std::size_t i = 0; i < count; ++i)
+            decoded[i] = pair_value(in + 2 * i, mask);
+        std::memcpy(out + done, decoded, count);
+    }
+}
+
+// Writes one byte per pair (XOR `mask`) to `out`, which has room for (size + 1) / 2 bytes. On the GUI thread the
+// windows handle their events after every pair; on a worker the loop runs undisturbed.
+void unhex(const char* text, std::size_t size, std::uint8_t mask, std::uint8_t* out)
+{
+    const auto* hex = reinterpret_cast<const std::uint8_t*>(text);
     const bool gui = platform::on_gui_thread();
     const std::size_t pairs = size / 2;
     if (gui) {
         for (std::size_t i = 0; i < pairs; ++i) {
-            out[i] = pair_value(hex + 2 * i) ^ mask;
+            out[i] = pair_value(hex + 2 * i, mask);
             platform::process_events();
         }
     } else {
-        for (std::size_t i = 0; i < pairs; ++i)
-            out[i] = pair_value(hex + 2 * i) ^ mask;
+        unhex_pairs(hex, pairs, mask, out);
     }
     if (size % 2 != 0) {
         out[pairs] = digit(hex[size - 1]) ^ mask;
@@ -84,18 +101,17 @@ Bytes to_bytes(const Text& text)
 
 } // namespace
 
-Text decode_data_file(const Text& file_text, const Text& key)
+Text decode_data_file(std::string_view file_text, const Text& key)
 {
     const std::size_t tail_length = std::min(file_text.size(), check_tail_length);
     const std::size_t body_length = file_text.size() - tail_length;
-    if (file_text.compare(body_length, tail_length, data_file_check_tail(key)) != 0)
+    if (file_text.substr(body_length) != data_file_check_tail(key))
         return {};
 
     Text payload((body_length + 1) / 2, '\0');
     unhex(file_text.data(), body_length, build_settings::data_file_mask,
           reinterpret_cast<std::uint8_t*>(payload.data()));
-    const void* zero = std::memchr(payload.data(), 0, payload.size());
-    if (zero != nullptr)
+    if (const void* zero = std::memchr(payload.data(), 0, payload.size()))
         payload.resize(static_cast<std::size_t>(static_cast<const char*>(zero) - payload.data()));
     return payload;
 }

@@ -3,6 +3,7 @@
 #include "platform/text/text.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace quvanto {
 
@@ -13,7 +14,7 @@ using platform::Text;
 // followed by a 9-character check tail derived from the key alone. Returns the payload up to its
 // first zero byte, or the empty text when the tail does not match. Any thread; on the GUI thread the
 // windows keep handling events while a file decodes.
-Text decode_data_file(const Text& file_text, const Text& key);
+Text decode_data_file(std::string_view file_text, const Text& key);
 
 // The inverse of decode_data_file: upper-case hex body of the masked payload, then the check tail.
 Text encode_data_file(const Text& payload, const Text& key);

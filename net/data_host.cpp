@@ -8,15 +8,37 @@ namespace quvanto {
 
 namespace {
 
-struct HostUrl
+class HostUrl
 {
-    std::mutex mutex;
-    platform::Text url = build_settings::data_host_url;
+public:
+    explicit HostUrl(const char* compiled_in) : url_(compiled_in) {}
+
+    platform::Text get() const
+    {
+        std::lock_guard lock(mutex_);
+        return url_;
+    }
+
+    void set(const platform::Text& url)
+    {
+        std::lock_guard lock(mutex_);
+        url_ = url;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    platform::Text url_;
 };
 
-HostUrl& host()
+HostUrl& data_host()
 {
-    static HostUrl instance;
+    static HostUrl instance(build_settings::data_host_url);
+    return instance;
+}
+
+HostUrl& counter()
+{
+    static HostUrl instance(build_settings::counter_url);
     return instance;
 }
 
@@ -24,14 +46,22 @@ HostUrl& host()
 
 platform::Text data_host_url()
 {
-    std::lock_guard lock(host().mutex);
-    return host().url;
+    return data_host().get();
 }
 
 void set_data_host_url(const platform::Text& url)
 {
-    std::lock_guard lock(host().mutex);
-    host().url = url;
+    data_host().set(url);
+}
+
+platform::Text counter_url()
+{
+    return counter().get();
+}
+
+void set_counter_url(const platform::Text& url)
+{
+    counter().set(url);
 }
 
 } // namespace quvanto

@@ -4,9 +4,15 @@
 
 namespace quvanto {
 
-// The data host's base address, ending in "/": the compiled-in one unless a test has pointed it at
-// its own loopback host. Any thread.
+// The addresses of the hosts the program talks to: the compiled-in ones unless a test has pointed them
+// at its own loopback hosts. Any thread.
+
+// The data host's base address, ending in "/".
 platform::Text data_host_url();
 void set_data_host_url(const platform::Text& url);
+
+// The hit-counter page.
+platform::Text counter_url();
+void set_counter_url(const platform::Text& url);
 
 } // namespace quvanto

@@ -6,8 +6,6 @@
 #include "platform/http/http_client.h"
 #include "platform/text/text_commands.h"
 
-#include <array>
-
 namespace quvanto {
 
 namespace {
@@ -93,15 +91,6 @@ Text cookies_set_by(const Text& raw_headers)
     return cookies;
 }
 
-Bytes read_body(platform::HttpRequest& request)
-{
-    Bytes body;
-    std::array<std::uint8_t, platform::http_read_buffer_size> buffer;
-    while (std::size_t count = request.read(buffer))
-        body.insert(body.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(count));
-    return body;
-}
-
 } // namespace
 
 std::uint32_t request_flags(const Text& url, const RequestOptions& options)
@@ -116,7 +105,7 @@ std::uint32_t request_flags(const Text& url, const RequestOptions& options)
     return flags;
 }
 
-Bytes http_request(const Text& url, RequestOptions& options)
+Bytes http_request(const Text& url, RequestOptions& options, const platform::TransferLimits& limits)
 {
     const HttpMethod method = options.method.value_or(HttpMethod::get);
     const bool sends_body = method == HttpMethod::post || method == HttpMethod::head;
@@ -127,7 +116,7 @@ Bytes http_request(const Text& url, RequestOptions& options)
     auto session = platform::HttpSession::open(request_agent(options.headers.value_or(Text{})), proxy_text);
     if (!session)
         return {};
-    auto connection = session->connect(url_host(url), url_port(url));
+    auto connection = session->connect(url_host(url), url_port(url), limits);
     if (!connection)
         return {};
     auto request = connection->open_request(verb(method), url_path(url), "HTTP/1.1", request_flags(url, options));
@@ -144,7 +133,7 @@ Bytes http_request(const Text& url, RequestOptions& options)
     } else {
         request->send(*options.headers, {});
     }
-    Bytes body = read_body(*request);
+    Bytes body = request->take_body();
 
     options.returned_headers = Text(platform::http_header_buffer_size, ' ');
     request->query_raw_headers(*options.returned_headers);
@@ -160,10 +149,10 @@ Bytes http_request(const Text& url, RequestOptions& options)
     return body;
 }
 
-Bytes http_request(const Text& url)
+Bytes http_request(const Text& url, const platform::TransferLimits& limits)
 {
     RequestOptions options;
-    return http_request(url, options);
+    return http_request(url, options, limits);
 }
 
 } // namespace quvanto

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/http/http_client.h"
 #include "platform/text/text.h"
 
 #include <cstdint>
@@ -32,11 +33,12 @@ struct RequestOptions
     std::optional<Text> proxy{};            // "host:port"; empty means a direct connection
 };
 
-// One HTTP request; returns the response body whatever its status, or empty bytes when the session,
-// connection or request cannot be opened (the options are then left untouched). Fields of `options`
-// are written back as described above. Keeps nothing between calls; any thread.
-Bytes http_request(const Text& url, RequestOptions& options);
-Bytes http_request(const Text& url);
+// One HTTP request within `limits` (see net/request_limits.h); returns the response body whatever its
+// status, or empty bytes when the session, connection or request cannot be opened (the options are then
+// left untouched) or the request is abandoned past its limits. Fields of `options` are written back as
+// described above. Keeps nothing between calls; any thread.
+Bytes http_request(const Text& url, RequestOptions& options, const platform::TransferLimits& limits);
+Bytes http_request(const Text& url, const platform::TransferLimits& limits);
 
 // The flags the request for `url` is opened with (platform::http_flag values).
 std::uint32_t request_flags(const Text& url, const RequestOptions& options);

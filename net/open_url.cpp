@@ -17,8 +17,10 @@ bool is_web_link(const Text& link)
 
 void open_url(const Text& link)
 {
-    if (is_web_link(link))
-        platform::open_with_desktop(link);
+    // Links from data files may carry blanks around them; the opener gets the bare address.
+    const Text trimmed = platform::trim_spaces(link);
+    if (is_web_link(trimmed))
+        platform::open_with_desktop(trimmed);
 }
 
 } // namespace quvanto

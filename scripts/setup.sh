@@ -3,8 +3,8 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
-          libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev fonts-wqy-microhei xdg-utils
-          xvfb xauth trayer xdotool imagemagick x11-utils libx11-dev python3 curl)
+          libgtest-dev libgmock-dev libbenchmark-dev libboost-dev clang libclang-rt-14-dev fonts-wqy-microhei
+          xdg-utils xvfb xauth trayer xdotool imagemagick x11-utils libx11-dev python3 curl zlib1g-dev)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 #include "net/data_host.h"
 #include "net/http_request.h"
 #include "net/open_url.h"
+#include "net/request_limits.h"
 #include "net/text_between.h"
 #include "platform/kit/dialogs.h"
 #include "platform/text/text_commands.h"
@@ -29,7 +30,7 @@ VersionInfo cut_version_info(const Text& decoded_text)
 
 VersionCheckOutcome check_version_and_notice()
 {
-    const Text file_text = platform::to_text(http_request(data_host_url() + "quvanto.dat"));
+    const Text file_text = platform::to_text(http_request(data_host_url() + "quvanto.dat", request_limits::start_up));
     const VersionInfo info = cut_version_info(decode_data_file(file_text, build_settings::data_file_key));
 
     if (!info.notice.empty())

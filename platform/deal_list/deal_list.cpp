@@ -2,6 +2,7 @@
 
 #include "platform/deal_list/internal/deal_list_model.h"
 #include "platform/deal_list/internal/picture_registry.h"
+#include "platform/deal_list/internal/picture_size.h"
 
 #include <algorithm>
 
@@ -26,11 +27,19 @@ DealList::DealList(std::shared_ptr<detail::DealListModel> model) : model_(std::m
 void DealList::add_template_element(int number, ElementKind kind, int left, int top, int width, int height, bool wraps,
                                     const std::optional<TextStyle>& style, std::optional<std::uint32_t> colour)
 {
+    if (kind == ElementKind::picture)
+        detail::note_picture_element(width, height);
     {
         std::lock_guard lock(model_->mutex_);
         model_->elements_.push_back({number, kind, left, top, width, height, wraps, style, colour});
     }
     model_->schedule_repaint();
+}
+
+std::vector<TemplateElement> DealList::template_elements() const
+{
+    std::lock_guard lock(model_->mutex_);
+    return model_->elements_;
 }
 
 void DealList::set_cell_size(int width, int height)
@@ -193,7 +202,11 @@ void DealList::set_page(int page)
         std::lock_guard lock(model_->mutex_);
         if (page < 1 || page > pages_for(model_->cards_.size()) || page == model_->current_page_)
             return;
+        // The page left lets go of its pixels; the page shown takes back those still alive (its picture
+        // loader brings the others again).
+        model_->hold_pictures_of_page(model_->current_page_, false);
         model_->current_page_ = page;
+        model_->hold_pictures_of_page(model_->current_page_, true);
     }
     model_->schedule_repaint();
 }
@@ -205,15 +218,35 @@ bool DealListModel::has_card(int card) const
     return card >= 1 && card <= static_cast<int>(cards_.size());
 }
 
+bool DealListModel::is_picture_element(int element) const
+{
+    return std::any_of(elements_.begin(), elements_.end(),
+                       [&](const TemplateElement& e) { return e.number == element && e.kind == ElementKind::picture; });
+}
+
 bool DealListModel::store_value(int card, int element, std::int64_t value, PicturePtr picture)
 {
-    const bool is_picture = std::any_of(elements_.begin(), elements_.end(), [&](const TemplateElement& e) {
-        return e.number == element && e.kind == ElementKind::picture;
-    });
+    const bool shown = on_shown_page(card);
     CardElement& target = cards_[static_cast<std::size_t>(card - 1)][static_cast<std::size_t>(element - 1)];
     target.value = value;
-    target.picture = is_picture ? std::move(picture) : nullptr;
-    return on_shown_page(card);
+    // Only a card on show holds its picture's pixels.
+    target.picture = shown && is_picture_element(element) ? std::move(picture) : nullptr;
+    return shown;
+}
+
+void DealListModel::hold_pictures_of_page(int page, bool hold)
+{
+    if (page < 1)
+        return;
+    const int first = (page - 1) * DealList::cards_per_page;
+    const int last = std::min(first + DealList::cards_per_page, static_cast<int>(cards_.size()));
+    for (int index = first; index < last; ++index) {
+        Card& card = cards_[static_cast<std::size_t>(index)];
+        for (int element = 1; element <= DealList::elements_per_card; ++element) {
+            CardElement& content = card[static_cast<std::size_t>(element - 1)];
+            content.picture = hold && is_picture_element(element) ? find_picture(content.value) : nullptr;
+        }
+    }
 }
 
 bool DealListModel::on_shown_page(int card) const

@@ -21,6 +21,20 @@ enum class ElementKind {
     skinned_button = 2, // the button skin with the element's text
 };
 
+// One element of the card template: its place and size inside a card cell and how it is drawn.
+struct TemplateElement
+{
+    int number = 0;
+    ElementKind kind = ElementKind::text;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool wraps = false;
+    std::optional<TextStyle> style;
+    std::optional<std::uint32_t> colour; // 0x00BBGGRR
+};
+
 // The kit's icon list box: cards built from a template of numbered elements, shown 8 to a page
 // (4 columns, 2 rows, 5 pixels between cells). Every operation is safe from any thread: the cards sit
 // behind the list's lock, and writes schedule one coalesced repaint on the GUI thread.
@@ -45,6 +59,8 @@ public:
     void add_template_element(int number, ElementKind kind, int left, int top, int width, int height, bool wraps,
                               const std::optional<TextStyle>& style = std::nullopt,
                               std::optional<std::uint32_t> colour = std::nullopt);
+    // The template as the list paints it, in the order the elements were added.
+    std::vector<TemplateElement> template_elements() const;
     // 255 x 323 until set; cells lie 5 pixels apart both ways.
     void set_cell_size(int width, int height);
     int cell_width() const;
@@ -59,8 +75,10 @@ public:
 
     // no_redraw true stores without redrawing; false redraws the card. False when stale or no such card.
     bool set_text(Generation generation, int card, int element, const Text& text, bool no_redraw = false);
-    // On a picture element the value is a bitmap handle of a PictureStore, looked up at once: the card
-    // keeps that picture while it holds the value. -1, or a handle that names no picture, shows none.
+    // On a picture element the value is a bitmap handle of a PictureStore, looked up at once: while the
+    // card is on the page shown and holds the value, it keeps that picture. A card on another page lets go
+    // of its picture's pixels and takes them back when its page is shown again, if they are still alive
+    // (its page's picture loader brings them otherwise). -1, or a handle that names no picture, shows none.
     bool set_value(Generation generation, int card, int element, std::int64_t value, bool no_redraw = false);
     // Sets the card's picture only while the card still belongs to `generation` and element 1 still
     // holds `picture_address`: a late download never lands in a card that shows something else.

@@ -89,7 +89,7 @@ private:
                 break;
             case ElementKind::picture:
                 if (content.picture)
-                    painter.drawImage(rect, *content.picture);
+                    paint_picture(painter, rect, *content.picture);
                 break;
             case ElementKind::skinned_button:
                 paint_button(painter, rect, element, content.text);
@@ -97,6 +97,15 @@ private:
             }
         }
         painter.restore();
+    }
+
+    static void paint_picture(QPainter& painter, const QRect& rect, const QImage& picture)
+    {
+        // Pictures are decoded at their element's size: copy those, for stretching takes a slower path.
+        if (picture.deviceIndependentSize() == QSizeF(rect.size()))
+            painter.drawImage(rect.topLeft(), picture);
+        else
+            painter.drawImage(rect, picture);
     }
 
     static void paint_text(QPainter& painter, const QRect& rect, const detail::TemplateElement& element,

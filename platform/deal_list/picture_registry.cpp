@@ -11,7 +11,10 @@ struct Registry
 {
     std::mutex mutex;
     std::int64_t last_handle = 0;
-    std::unordered_map<std::int64_t, PicturePtr> pictures;
+    std::unordered_map<std::int64_t, std::weak_ptr<const QImage>> pictures;
+    // Entries of freed pictures are swept once the table has doubled since the last sweep, so that the
+    // table stays in proportion to the pictures alive.
+    std::size_t sweep_at = 64;
 };
 
 Registry& registry()
@@ -22,30 +25,25 @@ Registry& registry()
 
 } // namespace
 
-std::int64_t register_picture(PicturePtr picture)
+std::int64_t register_picture(const PicturePtr& picture)
 {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
+    if (r.pictures.size() >= r.sweep_at) {
+        std::erase_if(r.pictures, [](const auto& entry) { return entry.second.expired(); });
+        r.sweep_at = std::max<std::size_t>(64, 2 * r.pictures.size());
+    }
     const std::int64_t handle = ++r.last_handle;
-    r.pictures.emplace(handle, std::move(picture));
+    r.pictures.emplace(handle, picture);
     return handle;
 }
 
 void unregister_pictures(const std::vector<std::int64_t>& handles)
 {
-    std::vector<PicturePtr> released;
     Registry& r = registry();
-    {
-        std::lock_guard lock(r.mutex);
-        for (const std::int64_t handle : handles) {
-            auto found = r.pictures.find(handle);
-            if (found == r.pictures.end())
-                continue;
-            released.push_back(std::move(found->second));
-            r.pictures.erase(found);
-        }
-    }
-    // The pictures are freed here, outside the lock (or later by the cards that still show them).
+    std::lock_guard lock(r.mutex);
+    for (const std::int64_t handle : handles)
+        r.pictures.erase(handle);
 }
 
 PicturePtr find_picture(std::int64_t handle)
@@ -55,7 +53,7 @@ PicturePtr find_picture(std::int64_t handle)
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     auto found = r.pictures.find(handle);
-    return found == r.pictures.end() ? nullptr : found->second;
+    return found == r.pictures.end() ? nullptr : found->second.lock();
 }
 
 } // namespace platform::detail

@@ -1,12 +1,14 @@
 #include "platform/deal_list/picture_store.h"
 
 #include "platform/deal_list/internal/picture_registry.h"
+#include "platform/deal_list/internal/picture_size.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
 
 #include <array>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -16,8 +18,13 @@ namespace {
 
 // A picture larger than this is refused from its header, before any pixel memory is taken.
 constexpr qint64 max_picture_pixels = 64LL * 1024 * 1024;
-// Qt's own ceiling per decoded picture, in MB: a header that understates the size is still bounded.
-constexpr int decoder_allocation_limit_mb = 256;
+// Qt's ceiling per image a decoder allocates, in MB. JPEG and 8-bit PNG decode straight to the reduced
+// size; the others (GIF, BMP, interlaced or 16-bit PNG) decode whole first, so this bounds what one
+// picture can take on its way in, and a header that understates the size is bounded too.
+constexpr int decoder_allocation_limit_mb = 64;
+// How many of the newest pictures the store holds until a card takes them: two pages' worth, so that
+// loaders running side by side never see theirs freed before they hand it to their card.
+constexpr std::size_t newest_kept = 16;
 
 bool allowed_format(const QByteArray& format)
 {
@@ -45,9 +52,18 @@ detail::PicturePtr decode(const Bytes& bytes)
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty() || qint64{size.width()} * size.height() > max_picture_pixels)
         return nullptr;
+    // The picture is drawn stretched into its element, so each side needs no more pixels than the element
+    // has; the proportions need not be kept.
+    const QSize drawn = size.boundedTo(detail::largest_picture_size());
+    if (drawn != size) {
+        reader.setScaledSize(drawn);
+        reader.setQuality(100); // smooth reduction, not the fast one
+    }
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return nullptr;
+    // The formats the painter draws without converting, so that a page repaint does not convert each picture.
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     return std::make_shared<const QImage>(std::move(image));
 }
 
@@ -57,7 +73,8 @@ struct PictureStore::State
 {
     mutable std::mutex mutex;
     bool created = false;
-    std::vector<std::int64_t> handles; // index i + 1 is handles[i]
+    std::vector<std::int64_t> handles;            // index i + 1 is handles[i]
+    std::deque<detail::PicturePtr> newest_pixels; // the newest pictures, oldest first
 };
 
 PictureStore::PictureStore() : state_(std::make_unique<State>()) {}
@@ -80,9 +97,11 @@ void PictureStore::destroy_pictures()
 void PictureStore::empty(bool takes_pictures)
 {
     std::vector<std::int64_t> old;
+    std::deque<detail::PicturePtr> old_pixels; // freed outside the lock (or later by the cards showing them)
     {
         std::lock_guard lock(state_->mutex);
         old.swap(state_->handles);
+        old_pixels.swap(state_->newest_pixels);
         state_->created = takes_pictures;
     }
     detail::unregister_pictures(old);
@@ -101,10 +120,16 @@ int PictureStore::add_picture(const Bytes& bytes)
     detail::PicturePtr picture = decode(bytes);
     if (!picture)
         return -1;
+    detail::PicturePtr let_go;
     std::lock_guard lock(state_->mutex);
     if (!state_->created)
         return -1;
-    state_->handles.push_back(detail::register_picture(std::move(picture)));
+    state_->handles.push_back(detail::register_picture(picture));
+    state_->newest_pixels.push_back(std::move(picture));
+    if (state_->newest_pixels.size() > newest_kept) {
+        let_go = std::move(state_->newest_pixels.front());
+        state_->newest_pixels.pop_front();
+    }
     return static_cast<int>(state_->handles.size());
 }
 

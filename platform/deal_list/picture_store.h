@@ -7,9 +7,14 @@
 
 namespace platform {
 
-// The kit's picture group: decoded pictures (JPEG, PNG, GIF, BMP) kept in order, indexed from 1.
-// Safe from any thread. A bitmap handle stays valid for the deal list until destroy_pictures;
-// a card that already shows a picture keeps its own reference to it.
+// The kit's picture group: decoded pictures (JPEG, PNG, GIF, BMP), indexed from 1 in the order added;
+// every add takes a new index and no index is reused. Safe from any thread.
+//
+// A picture is decoded no larger than the largest picture element a card template draws pictures in
+// (times the screen's density), whatever its size on the wire. The store holds the pixels of its newest
+// pictures only, long enough for a card to take them; after that a picture lives while a card on show
+// holds it and is freed when none does, so a long session does not pile up pixels. Its index and bitmap
+// handle stay valid until destroy_pictures; the handle of a freed picture shows none.
 class PictureStore
 {
 public:
@@ -26,7 +31,8 @@ public:
 
     // Decodes the bytes into a new picture; its index from 1, or -1 for empty bytes, bytes that are no
     // JPEG, PNG, GIF or BMP picture, a picture over 64 megapixels (refused from its header, before
-    // decoding), or a store not created.
+    // decoding), a picture whose decoder would need more than 64 MB at once (formats that cannot decode
+    // at a reduced size), or a store not created.
     int add_picture(const Bytes& bytes);
     // The picture's bitmap handle, or -1 for an index outside 1 to count().
     std::int64_t bitmap(int index) const;

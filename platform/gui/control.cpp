@@ -2,15 +2,10 @@
 
 #include "platform/gui/internal/control_state.h"
 #include "platform/gui/internal/gui_thread.h"
+#include "platform/gui/internal/write_observers.h"
+#include "platform/runtime/internal/window_registry.h"
 
 namespace platform {
-
-namespace {
-
-// What a control whose window is gone, or a handle that names nothing, reads.
-const detail::ControlValues detached_values{0, 0, 0, 0, {}, 0, 0, std::nullopt};
-
-} // namespace
 
 namespace detail {
 
@@ -97,7 +92,12 @@ namespace {
 
 ControlValues read(const std::shared_ptr<detail::ControlState>& state)
 {
-    return state ? state->values() : detached_values;
+    return state ? state->values() : detail::detached_values;
+}
+
+int read_number(const std::shared_ptr<detail::ControlState>& state, int ControlValues::*field)
+{
+    return state ? state->read([field](const ControlValues& values) { return values.*field; }) : 0;
 }
 
 void write(const std::shared_ptr<detail::ControlState>& state, const std::function<void(ControlValues&)>& change)
@@ -110,22 +110,22 @@ void write(const std::shared_ptr<detail::ControlState>& state, const std::functi
 
 int Control::left() const
 {
-    return read(state_).left;
+    return read_number(state_, &ControlValues::left);
 }
 
 int Control::top() const
 {
-    return read(state_).top;
+    return read_number(state_, &ControlValues::top);
 }
 
 int Control::width() const
 {
-    return read(state_).width;
+    return read_number(state_, &ControlValues::width);
 }
 
 int Control::height() const
 {
-    return read(state_).height;
+    return read_number(state_, &ControlValues::height);
 }
 
 void Control::set_left(int value)
@@ -156,11 +156,13 @@ Text Control::caption() const
 void Control::set_caption(const Text& text)
 {
     write(state_, [&text](ControlValues& values) { values.caption = text; });
+    if (state_)
+        detail::observe_caption(state_->handle(), text);
 }
 
 int Control::timer_period() const
 {
-    return read(state_).timer_period;
+    return read_number(state_, &ControlValues::timer_period);
 }
 
 void Control::set_timer_period(int ms)
@@ -170,7 +172,7 @@ void Control::set_timer_period(int ms)
 
 int Control::opacity() const
 {
-    return read(state_).opacity;
+    return read_number(state_, &ControlValues::opacity);
 }
 
 void Control::set_opacity(int value)

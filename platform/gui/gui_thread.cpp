@@ -21,9 +21,21 @@ std::atomic<std::thread::id> gui_thread_id{};
 
 // Work handed to the GUI thread. Workers never call into Qt: they queue under our own lock and wake the
 // GUI thread through an eventfd that a socket notifier watches.
-std::mutex queue_mutex;
-std::vector<std::function<void()>> queued;
-bool wake_pending = false;
+struct Queue
+{
+    std::mutex mutex;
+    std::vector<std::function<void()>> queued;
+    bool wake_pending = false;
+};
+
+// Detached workers may still post while the process ends and its static objects are destroyed: the queue
+// is never destroyed.
+Queue& queue()
+{
+    static Queue* const instance = new Queue;
+    return *instance;
+}
+
 std::atomic<int> wake_fd{-1};
 
 // GUI thread only.
@@ -46,9 +58,9 @@ void run_queued()
     }
     std::vector<std::function<void()>> batch;
     {
-        std::lock_guard lock(queue_mutex);
-        batch.swap(queued);
-        wake_pending = false;
+        std::lock_guard lock(queue().mutex);
+        batch.swap(queue().queued);
+        queue().wake_pending = false;
     }
     for (const std::function<void()>& routine : batch)
         routine();
@@ -97,9 +109,10 @@ void post_to_gui(std::function<void()> routine)
         return;
     bool wake = false;
     {
-        std::lock_guard lock(queue_mutex);
-        queued.push_back(std::move(routine));
-        wake = !std::exchange(wake_pending, true);
+        Queue& q = queue();
+        std::lock_guard lock(q.mutex);
+        q.queued.push_back(std::move(routine));
+        wake = !std::exchange(q.wake_pending, true);
     }
     if (wake) {
         const std::uint64_t one = 1;

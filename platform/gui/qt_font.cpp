@@ -5,6 +5,9 @@
 #include <QFontDatabase>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace platform {
 
@@ -20,7 +23,9 @@ QString fallback_face()
     return face;
 }
 
-QFont to_qfont(const TextStyle& style)
+namespace {
+
+QFont make_qfont(const TextStyle& style)
 {
     const QString face = from_gbk(style.face);
     QFont font(!face.isEmpty() && QFontDatabase::hasFamily(face) ? face : fallback_face());
@@ -30,6 +35,24 @@ QFont to_qfont(const TextStyle& style)
     const bool aliased = style.render_hint == 1 || style.render_hint == 2;
     font.setStyleStrategy(aliased ? QFont::NoAntialias : QFont::PreferAntialias);
     return font;
+}
+
+} // namespace
+
+QFont to_qfont(const TextStyle& style)
+{
+    // Finding a face in the font database costs more than the paint that asks for it, and controls paint
+    // on every tick of a scrolling line: each style's font is made once and kept. A program has a handful
+    // of styles, all from its layouts.
+    using Key = std::tuple<Text, int, int, int>;
+    static std::mutex mutex;
+    static std::map<Key, QFont> fonts;
+    const Key key{style.face, style.size_px, style.style, style.render_hint};
+    std::lock_guard lock(mutex);
+    const auto found = fonts.find(key);
+    if (found != fonts.end())
+        return found->second;
+    return fonts.emplace(key, make_qfont(style)).first->second;
 }
 
 void apply_text_style(QPainter& painter, const std::optional<TextStyle>& style)

@@ -13,6 +13,8 @@ struct TextStyle
     int style = 0;       // 1 bold, 2 italic, 3 bold italic
     int opacity = 255;   // 0 transparent to 255 opaque
     int render_hint = 0; // 0 to 5; 3 and 4 are anti-aliased
+
+    bool operator==(const TextStyle&) const = default;
 };
 
 TextStyle make_text_style(const Text& face, int size_px, int style = 0, int opacity = 255, int render_hint = 0);

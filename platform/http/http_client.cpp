@@ -1,5 +1,6 @@
 #include "platform/http/http_client.h"
 
+#include "platform/http/internal/request_time_cap.h"
 #include "platform/system/internal/c_handle.h"
 #include "platform/system/threads.h"
 
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <mutex>
@@ -22,10 +24,31 @@ namespace platform {
 namespace {
 
 // Like a desktop platform's defaults: no connection waits longer, and a transfer that receives nothing
-// for this long is abandoned.
-constexpr long connect_timeout_seconds = 60;
+// for this long is abandoned (each request's own time limit may end it sooner).
+constexpr std::chrono::seconds connect_timeout{60};
 constexpr long stalled_transfer_seconds = 60;
 constexpr long max_redirects = 10;
+// Large reads: fewer system calls and body writes for a file of many megabytes.
+constexpr long receive_buffer_size = 512 * 1024;
+
+using Clock = std::chrono::steady_clock;
+
+thread_local const std::function<bool()>* thread_abandon_check = nullptr;
+
+// A test's cap on every time limit, in ms; 0 for none.
+std::atomic<long long> time_limit_cap_ms{0};
+
+Clock::duration capped(std::chrono::milliseconds time_limit)
+{
+    const long long cap = time_limit_cap_ms.load();
+    return cap > 0 ? std::min(time_limit, std::chrono::milliseconds(cap)) : time_limit;
+}
+
+// True once this thread's transfers are to stop: the program is ending or the thread's scope says so.
+bool transfers_abandoned()
+{
+    return worker_stop_requested() || (thread_abandon_check && (*thread_abandon_check)());
+}
 
 bool valid_host(const Text& host)
 {
@@ -66,9 +89,9 @@ void close_socket(int& socket)
     socket = -1;
 }
 
-// A TCP connection to host:port, or -1. Waits at most the connect time-out and gives up when workers
-// are asked to stop.
-int connect_socket(const Text& host, int port)
+// A TCP connection to host:port, or -1. Waits at most the connect time-out, never past `deadline`,
+// and gives up when this thread's transfers are abandoned.
+int connect_socket(const Text& host, int port, Clock::time_point deadline)
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -78,7 +101,7 @@ int connect_socket(const Text& host, int port)
         return -1;
     const detail::CHandle<addrinfo, freeaddrinfo> addresses(found);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(connect_timeout_seconds);
+    deadline = std::min(deadline, Clock::now() + connect_timeout);
     for (addrinfo* address = addresses.get(); address; address = address->ai_next) {
         int fd =
             ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address->ai_protocol);
@@ -87,7 +110,7 @@ int connect_socket(const Text& host, int port)
         bool connected = ::connect(fd, address->ai_addr, address->ai_addrlen) == 0;
         if (!connected && errno == EINPROGRESS) {
             pollfd waiting{fd, POLLOUT, 0};
-            while (!worker_stop_requested() && std::chrono::steady_clock::now() < deadline) {
+            while (!transfers_abandoned() && Clock::now() < deadline) {
                 int ready = ::poll(&waiting, 1, 100);
                 if (ready < 0 && errno != EINTR)
                     break;
@@ -102,7 +125,7 @@ int connect_socket(const Text& host, int port)
         if (connected)
             return fd;
         close_socket(fd);
-        if (worker_stop_requested())
+        if (transfers_abandoned() || Clock::now() >= deadline)
             break;
     }
     return -1;
@@ -150,13 +173,15 @@ struct HttpRequest::Transfer
     Text verb;
     Text version;
     std::uint32_t flags = 0;
+    Clock::time_point deadline;
+    std::size_t body_size_limit = 0;
 
     // The connection's open socket until curl asks for one; curl closes it from then on.
     int connected_socket = -1;
     int handed_over_socket = -1;
 
     Bytes body;
-    std::size_t read_offset = 0;
+    bool body_too_large = false;
     Text header_block;
     bool header_block_complete = false;
     bool head_response_complete = false;
@@ -171,8 +196,20 @@ using Transfer = HttpRequest::Transfer;
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto& transfer = *static_cast<Transfer*>(user);
-    transfer.body.insert(transfer.body.end(), data, data + size * count);
-    return size * count;
+    const std::size_t length = size * count;
+    if (length > transfer.body_size_limit - transfer.body.size()) {
+        transfer.body_too_large = true;
+        return 0; // ends the transfer
+    }
+    if (transfer.body.empty()) {
+        // Room for the whole announced body at once: no copies while it grows.
+        curl_off_t announced = -1;
+        curl_easy_getinfo(transfer.handle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        if (announced > 0 && static_cast<std::uint64_t>(announced) <= transfer.body_size_limit)
+            transfer.body.reserve(static_cast<std::size_t>(announced));
+    }
+    transfer.body.insert(transfer.body.end(), data, data + length);
+    return length;
 }
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user)
@@ -208,7 +245,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 
 int on_progress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    return worker_stop_requested() ? 1 : 0;
+    return transfers_abandoned() ? 1 : 0;
 }
 
 curl_socket_t on_open_socket(void* user, curlsocktype purpose, curl_sockaddr* address)
@@ -232,6 +269,16 @@ int on_socket_options(void* user, curl_socket_t fd, curlsocktype)
     return CURL_SOCKOPT_ALREADY_CONNECTED;
 }
 
+// curl reads "Name:" with nothing after it as "do not send Name"; a caller's line with an empty value is
+// meant to be sent, which curl does for the form "Name;".
+Text as_sent_line(const Text& line)
+{
+    const std::size_t colon = line.find(':');
+    if (colon == Text::npos || line.find_first_not_of(" \t", colon + 1) != Text::npos)
+        return line;
+    return line.substr(0, colon) + ";";
+}
+
 // Header lines for curl, followed by blank lines that keep curl from adding its own Accept, Expect and
 // Content-Type lines (a line of the caller with the same name still wins).
 HeaderList header_list(const Text& headers)
@@ -250,7 +297,7 @@ HeaderList header_list(const Text& headers)
         if (end == Text::npos)
             end = headers.size();
         if (end > start)
-            append(headers.substr(start, end - start));
+            append(as_sent_line(headers.substr(start, end - start)));
         start = end + 1;
     }
     for (const char* blank : {"Accept:", "Expect:", "Content-Type:"})
@@ -267,6 +314,21 @@ const char* redirect_protocols(std::uint32_t flags)
 
 } // namespace
 
+void detail::cap_request_time_limits(std::optional<std::chrono::milliseconds> cap)
+{
+    time_limit_cap_ms.store(cap ? std::max<long long>(cap->count(), 1) : 0);
+}
+
+TransferAbandonScope::TransferAbandonScope(std::function<bool()> abandon)
+    : abandon_(std::move(abandon)), outer_(std::exchange(thread_abandon_check, &abandon_))
+{
+}
+
+TransferAbandonScope::~TransferAbandonScope()
+{
+    thread_abandon_check = outer_;
+}
+
 std::optional<HttpSession> HttpSession::open(const Text& agent, const Text& proxy)
 {
     if (!start_http_library())
@@ -276,27 +338,31 @@ std::optional<HttpSession> HttpSession::open(const Text& agent, const Text& prox
 
 HttpSession::HttpSession(Text agent, Text proxy) : agent_(std::move(agent)), proxy_(std::move(proxy)) {}
 
-std::optional<HttpConnection> HttpSession::connect(const Text& host, int port) const
+std::optional<HttpConnection> HttpSession::connect(const Text& host, int port, const TransferLimits& limits) const
 {
     if (!valid_host(host) || port < 0 || port > 65535)
         return std::nullopt;
+    const Clock::time_point deadline = Clock::now() + capped(limits.time_limit);
     int socket = -1;
     if (port != 0 && proxy_for(proxy_, "http").empty() && proxy_for(proxy_, "https").empty()) {
-        socket = connect_socket(host, port);
+        socket = connect_socket(host, port, deadline);
         if (socket < 0)
             return std::nullopt;
     }
-    return HttpConnection(agent_, proxy_, host, port, socket);
+    return HttpConnection(agent_, proxy_, host, port, socket, deadline, limits.body_size_limit);
 }
 
-HttpConnection::HttpConnection(Text agent, Text proxy, Text host, int port, int socket)
-    : agent_(std::move(agent)), proxy_(std::move(proxy)), host_(std::move(host)), port_(port), socket_(socket)
+HttpConnection::HttpConnection(Text agent, Text proxy, Text host, int port, int socket, Clock::time_point deadline,
+                               std::size_t body_size_limit)
+    : agent_(std::move(agent)), proxy_(std::move(proxy)), host_(std::move(host)), port_(port), socket_(socket),
+      deadline_(deadline), body_size_limit_(body_size_limit)
 {
 }
 
 HttpConnection::HttpConnection(HttpConnection&& other) noexcept
     : agent_(std::move(other.agent_)), proxy_(std::move(other.proxy_)), host_(std::move(other.host_)),
-      port_(other.port_), socket_(std::exchange(other.socket_, -1))
+      port_(other.port_), socket_(std::exchange(other.socket_, -1)), deadline_(other.deadline_),
+      body_size_limit_(other.body_size_limit_)
 {
 }
 
@@ -309,6 +375,8 @@ HttpConnection& HttpConnection::operator=(HttpConnection&& other) noexcept
         host_ = std::move(other.host_);
         port_ = other.port_;
         socket_ = std::exchange(other.socket_, -1);
+        deadline_ = other.deadline_;
+        body_size_limit_ = other.body_size_limit_;
     }
     return *this;
 }
@@ -336,6 +404,8 @@ std::optional<HttpRequest> HttpConnection::open_request(const Text& verb, const 
     transfer->verb = verb;
     transfer->version = version;
     transfer->flags = flags;
+    transfer->deadline = deadline_;
+    transfer->body_size_limit = body_size_limit_;
     transfer->connected_socket = std::exchange(socket_, -1);
     return HttpRequest(std::move(transfer));
 }
@@ -372,11 +442,18 @@ bool HttpRequest::send(const Text& headers, const Bytes& body)
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, connect_timeout_seconds);
+    const auto time_left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(transfer.deadline - Clock::now()).count();
+    // Already past the time limit: the smallest limit curl takes (0 would mean none).
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(time_left, 1)));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(std::chrono::milliseconds(connect_timeout).count()));
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.body_size_limit));
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stalled_transfer_seconds);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, receive_buffer_size);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
@@ -398,16 +475,18 @@ bool HttpRequest::send(const Text& headers, const Bytes& body)
     }
 
     const CURLcode result = curl_easy_perform(curl);
-    return result == CURLE_OK || transfer.head_response_complete;
+    if (result == CURLE_OK || transfer.head_response_complete)
+        return true;
+    const bool abandoned = result == CURLE_OPERATION_TIMEDOUT || result == CURLE_ABORTED_BY_CALLBACK ||
+                           result == CURLE_FILESIZE_EXCEEDED || transfer.body_too_large;
+    if (abandoned)
+        Bytes().swap(transfer.body);
+    return false;
 }
 
-std::size_t HttpRequest::read(std::span<std::uint8_t> buffer)
+Bytes HttpRequest::take_body()
 {
-    Transfer& transfer = *transfer_;
-    const std::size_t count = std::min(buffer.size(), transfer.body.size() - transfer.read_offset);
-    std::copy_n(transfer.body.begin() + static_cast<std::ptrdiff_t>(transfer.read_offset), count, buffer.begin());
-    transfer.read_offset += count;
-    return count;
+    return std::exchange(transfer_->body, Bytes());
 }
 
 bool HttpRequest::query_raw_headers(Text& buffer) const

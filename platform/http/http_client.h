@@ -2,16 +2,40 @@
 
 #include "platform/text/text.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 
 // The HTTP layer: session, connection and request handles in the shape the request routine uses them.
-// Only http and https are ever spoken, for the first request and for every redirect; every transfer
-// has time-outs and stops when workers are asked to stop.
+// Only http and https are ever spoken, for the first request and for every redirect; every request has
+// a time limit and a size limit, and stops when workers are asked to stop.
 namespace platform {
+
+// How long one request may take in all, from the start of its connection to its last byte, and how
+// large a body it may bring. A request that passes either is abandoned.
+struct TransferLimits
+{
+    std::chrono::milliseconds time_limit;
+    std::size_t body_size_limit;
+};
+
+// While it lives, every connection and transfer of this thread is abandoned within about a second of
+// `abandon` returning true. Scopes nest; the innermost one counts.
+class TransferAbandonScope
+{
+public:
+    explicit TransferAbandonScope(std::function<bool()> abandon);
+    ~TransferAbandonScope();
+    TransferAbandonScope(const TransferAbandonScope&) = delete;
+    TransferAbandonScope& operator=(const TransferAbandonScope&) = delete;
+
+private:
+    std::function<bool()> abandon_;
+    const std::function<bool()>* outer_;
+};
 
 // Request flags, passed when a request is opened.
 namespace http_flag {
@@ -34,8 +58,6 @@ inline constexpr std::uint32_t ignore_redirect_to_https = 0x4000;
 // starts, and the first session starts it otherwise. Any thread; later calls do nothing.
 bool start_http_library();
 
-// Size of the buffer the request routine reads the body into.
-inline constexpr std::size_t http_read_buffer_size = 1024;
 // Size of the buffer the request routine queries the raw response headers into.
 inline constexpr std::size_t http_header_buffer_size = 5000;
 
@@ -51,12 +73,13 @@ public:
     // Fails only when the transfer library cannot be started. A line break ends the agent.
     static std::optional<HttpSession> open(const Text& agent, const Text& proxy = {});
 
-    // Connects to host and port. A direct connection is opened here, so an unreachable host or a
-    // closed port fails now; through a proxy, or with port 0 (the scheme's default port, known only
+    // Connects to host and port for one request within `limits`: its time limit runs from here. A direct
+    // connection is opened here, so an unreachable host, a closed port or a connection that does not
+    // come up within the time limit fails now; through a proxy, or with port 0 (the scheme's default port, known only
     // when the request is opened), the connection is made when the request is sent. Fails at once for
     // an empty host, a host with bytes other than letters, digits, "-", "." and "_", or a port outside
     // 0..65535.
-    std::optional<HttpConnection> connect(const Text& host, int port) const;
+    std::optional<HttpConnection> connect(const Text& host, int port, const TransferLimits& limits) const;
 
 private:
     HttpSession(Text agent, Text proxy);
@@ -82,17 +105,20 @@ public:
 
 private:
     friend class HttpSession;
-    HttpConnection(Text agent, Text proxy, Text host, int port, int socket);
+    HttpConnection(Text agent, Text proxy, Text host, int port, int socket,
+                   std::chrono::steady_clock::time_point deadline, std::size_t body_size_limit);
 
     Text agent_;
     Text proxy_;
     Text host_;
     int port_ = 0;
     int socket_ = -1;
+    std::chrono::steady_clock::time_point deadline_;
+    std::size_t body_size_limit_ = 0;
 };
 
 // One request and its response. send() performs the whole exchange (redirects included) and keeps the
-// body in memory; read() hands it out; query_raw_headers() gives the final response's header block.
+// body in memory; take_body() hands it out; query_raw_headers() gives the final response's header block.
 // Closing is destroying. Move-only; one user at a time.
 class HttpRequest
 {
@@ -105,12 +131,13 @@ public:
     // dropped). They are sent as given, after Host and the agent; the layer adds no Accept or Expect
     // line of its own. A GET sends no body; POST and HEAD send `body` with its length. A HEAD request
     // ends with the first final response, so its redirects are not followed. Returns true when a whole
-    // response arrived; what arrived before a failure (a server closing mid-body, a time-out, a stop
-    // request) is still kept for read() and query_raw_headers().
+    // response arrived. A body cut short by the server is kept as far as it came. A request that is
+    // abandoned (past its time limit, a body larger than its size limit, a transfer that stalls, a stop
+    // request or the thread's abandon check) keeps no body: a failed download brings nothing.
     bool send(const Text& headers, const Bytes& body);
 
-    // Copies the next bytes of the body into `buffer`; 0 at the end of the body (or before send()).
-    std::size_t read(std::span<std::uint8_t> buffer);
+    // Hands over the body, without copying it; empty before send() and after the first call.
+    Bytes take_body();
 
     // The raw header block of the final response: its status line and header lines, each ended by
     // CR LF, and the CR LF of the empty line that ends the block, as on the wire. When the block and an

@@ -5,7 +5,6 @@
 
 #include <curl/curl.h>
 
-#include <array>
 #include <charconv>
 #include <memory>
 
@@ -30,7 +29,7 @@ Text url_part(CURLU* url, CURLUPart part, unsigned flags = 0)
 
 } // namespace
 
-Bytes http_read_file(const Text& url)
+Bytes http_read_file(const Text& url, const TransferLimits& limits)
 {
     // The session opens first: it also makes sure the transfer library is started.
     auto session = HttpSession::open(read_file_agent);
@@ -51,7 +50,7 @@ Bytes http_read_file(const Text& url)
     int port_number = 0;
     if (std::from_chars(port.data(), port.data() + port.size(), port_number).ec != std::errc())
         return {};
-    auto connection = session->connect(url_part(parsed.get(), CURLUPART_HOST), port_number);
+    auto connection = session->connect(url_part(parsed.get(), CURLUPART_HOST), port_number, limits);
     if (!connection)
         return {};
     const std::uint32_t flags =
@@ -59,11 +58,7 @@ Bytes http_read_file(const Text& url)
     auto request = connection->open_request("GET", path, "HTTP/1.0", flags);
     if (!request || !request->send({}, {}))
         return {};
-    Bytes body;
-    std::array<std::uint8_t, http_read_buffer_size> buffer;
-    while (std::size_t count = request->read(buffer))
-        body.insert(body.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(count));
-    return body;
+    return request->take_body();
 }
 
 } // namespace platform

@@ -23,7 +23,13 @@ bool Animator::paint(QPainter& painter, const QRectF& target) const
 {
     if (strip_.isNull())
         return false;
-    painter.drawImage(target, strip_, strip_frame(strip_, frame_count_, frame_));
+    const QRect frame = strip_frame(strip_, frame_count_, frame_);
+    // A frame of the target's own size is copied, not scaled: the scaling path works over the whole
+    // target (on a thread pool for a large one) even when only a strip of it is being repainted.
+    if (target.size() == QSizeF(frame.size()))
+        painter.drawImage(target.topLeft(), strip_, frame);
+    else
+        painter.drawImage(target, strip_, frame);
     return true;
 }
 

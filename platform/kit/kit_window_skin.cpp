@@ -4,6 +4,7 @@
 
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPaintEvent>
 
 namespace platform::detail {
 
@@ -12,7 +13,7 @@ KitWindowSkin::KitWindowSkin(const ControlLayout& layout, std::shared_ptr<Contro
 {
 }
 
-void KitWindowSkin::paintEvent(QPaintEvent*)
+void KitWindowSkin::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if (!background_.paint(painter, rect())) {
@@ -24,11 +25,15 @@ void KitWindowSkin::paintEvent(QPaintEvent*)
         painter.setPen(QColor(0xc0, 0xc0, 0xc8));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+    // Most repaints cover a strip below the title (the scrolling notice): laying the title out for them
+    // would be wasted.
+    const QRect title_area(8, 0, width() - 16, title_height);
+    if (!event->rect().intersects(title_area.adjusted(0, 0, 1, 1)))
+        return;
     const ControlValues values = state_->values();
     if (values.caption.empty())
         return;
     apply_text_style(painter, values.font);
-    const QRect title_area(8, 0, width() - 16, title_height);
     painter.setPen(QColor(0, 0, 0, 90));
     painter.drawText(title_area.translated(1, 1), Qt::AlignLeft | Qt::AlignVCenter, from_gbk(values.caption));
     painter.setPen(Qt::white);

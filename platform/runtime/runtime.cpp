@@ -2,7 +2,9 @@
 
 #include "platform/deal_list/internal/deal_list_model.h"
 #include "platform/deal_list/internal/deal_list_widget.h"
+#include "platform/deal_list/internal/picture_size.h"
 #include "platform/gui/internal/gui_thread.h"
+#include "platform/gui/internal/write_observers.h"
 #include "platform/http/http_client.h"
 #include "platform/kit/internal/kit_controls.h"
 #include "platform/runtime/internal/runtime_hooks.h"
@@ -15,8 +17,10 @@
 #include <QFile>
 #include <QIcon>
 #include <QTimer>
+#include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -202,8 +206,25 @@ void init_runtime(int& argc, char** argv)
     if (QCoreApplication::instance())
         return;
     start_http_library();
+    // Decoded pictures come and go with every page, each made on a short-lived loader thread. With the
+    // allocator's moving threshold they would land in per-thread heaps that keep their pages after the
+    // picture is freed; a fixed threshold maps every picture on its own and returns it when it goes.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // The scrolling notice repaints a strip a hundred times a second for as long as the program runs.
+    // Measured on X11, the per-frame cost of shared-memory pictures (a round trip to the server before
+    // every paint) and the per-wake cost of the GLib event loop outweigh the paint itself: the plain
+    // event loop and pictures sent over the connection cost less. Both are read while the application
+    // object is made, and not passed on to programs started later (the desktop's opener).
+    const std::array<const char*, 2> lighter_settings{"QT_NO_GLIB", "QT_XCB_NO_MITSHM"};
+    std::vector<const char*> set_here;
+    for (const char* name : lighter_settings) {
+        if (!qEnvironmentVariableIsSet(name) && qputenv(name, "1"))
+            set_here.push_back(name);
+    }
     // The application object stays for the whole process: workers post to it until the process ends.
     auto* application = new QApplication(argc, argv);
+    for (const char* name : set_here)
+        qunsetenv(name);
     application->setApplicationName(QStringLiteral("quvanto"));
     application->setQuitOnLastWindowClosed(false);
     for (const char* icon : {":/assets/icon.png", ":/assets/quvanto.ico"}) {
@@ -213,6 +234,7 @@ void init_runtime(int& argc, char** argv)
         }
     }
     detail::set_gui_thread();
+    detail::set_picture_density(application->devicePixelRatio());
 }
 
 void register_exit_routine(std::function<void()> routine)
@@ -294,6 +316,7 @@ WindowHandle window_handle(const Text& window, const Text& control)
 
 void refresh_window(WindowHandle handle)
 {
+    detail::observe_refresh(handle);
     if (const auto state = detail::find_state_by_handle(handle))
         state->request_sync();
 }

@@ -1,5 +1,6 @@
 #include "platform/testing/testing.h"
 
+#include "platform/gui/internal/gui_thread.h"
 #include "platform/runtime/internal/window_registry.h"
 #include "platform/text/internal/gbk.h"
 
@@ -10,6 +11,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <atomic>
+#include <mutex>
 namespace platform {
 
 namespace {
@@ -46,6 +49,15 @@ bool click(const Text& window, const Text& control)
     widget = detail::find_widget(window, control);
     if (widget)
         send_mouse(widget, QEvent::MouseButtonRelease, centre, Qt::LeftButton);
+    return true;
+}
+
+bool repaint_now(const Text& window, const Text& control)
+{
+    QWidget* widget = detail::find_widget(window, control);
+    if (!widget || !widget->isVisible())
+        return false;
+    widget->repaint();
     return true;
 }
 
@@ -161,16 +173,32 @@ bool control_visible(const Text& window, const Text& control)
     return widget && widget->isVisibleTo(widget->window());
 }
 
-std::optional<ControlKind> control_kind(const Text& window, const Text& control)
+namespace {
+
+std::optional<ControlLayout> built_control(const Text& window, const Text& control)
 {
     const auto record = detail::find_window(window);
     if (!record)
         return std::nullopt;
     for (const ControlLayout& layout : record->layout.controls) {
         if (layout.name == control)
-            return layout.kind;
+            return layout;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<ControlKind> control_kind(const Text& window, const Text& control)
+{
+    const auto layout = built_control(window, control);
+    return layout ? std::optional(layout->kind) : std::nullopt;
+}
+
+std::optional<ControlEvents> bound_events(const Text& window, const Text& control)
+{
+    const auto layout = built_control(window, control);
+    return layout ? std::optional(layout->events) : std::nullopt;
 }
 
 std::optional<Geometry> widget_geometry(const Text& window, const Text& control)
@@ -179,6 +207,11 @@ std::optional<Geometry> widget_geometry(const Text& window, const Text& control)
     if (!widget)
         return std::nullopt;
     return Geometry{widget->x(), widget->y(), widget->width(), widget->height()};
+}
+
+void run_on_gui_thread(std::function<void()> routine)
+{
+    detail::post_to_gui(std::move(routine));
 }
 
 bool tray_icon_present(const Text& window)

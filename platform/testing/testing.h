@@ -3,7 +3,9 @@
 // Hooks for tests that drive the real runtime (offscreen) without including Qt; a test-only library,
 // never linked into the program. GUI thread only, unless a function says otherwise. Control names are
 // GBK like everywhere else.
+#include "platform/gui/internal/write_observers.h"
 #include "platform/gui/layout.h"
+#include "platform/http/internal/request_time_cap.h"
 #include "platform/kit/internal/dialog_observer.h"
 #include "platform/runtime/internal/runtime_hooks.h"
 #include "platform/text/text.h"
@@ -22,6 +24,11 @@ bool pointer_enter(const Text& window, const Text& control, int x = 0, int y = 0
 bool pointer_leave(const Text& window, const Text& control);
 bool pointer_move(const Text& window, const Text& control, int x, int y);
 
+// Paints the control (or the window, empty control name) at once, as the desktop would show it, and
+// returns when the paint is done; false when it has no widget or is not shown. For benchmarks that time
+// a paint.
+bool repaint_now(const Text& window, const Text& control);
+
 // Runs the event loop for the given time.
 void run_events_for(int ms);
 // Runs events until the condition holds or the time is up; the condition's last answer.
@@ -38,6 +45,8 @@ bool window_visible(const Text& window);
 Text window_title(const Text& window);
 bool control_visible(const Text& window, const Text& control);
 std::optional<ControlKind> control_kind(const Text& window, const Text& control);
+// The handlers the control's events were bound to when the window was built.
+std::optional<ControlEvents> bound_events(const Text& window, const Text& control);
 
 struct Geometry
 {
@@ -56,12 +65,22 @@ using detail::DialogResponse;
 using detail::DialogSeen;
 using detail::set_dialog_observer;
 
+// Observers of writes the runtime coalesces before they reach a widget (see write_observers.h).
+using detail::set_caption_observer;
+using detail::set_refresh_observer;
+
 // query_display_mode's answer for a test, and the exit routine run without ending the process.
 using detail::override_display_mode;
 using detail::run_exit_routine_once;
 
+// Every request's time limit capped, so that tests of hosts that never answer stay fast.
+using detail::cap_request_time_limits;
+
 bool tray_icon_present(const Text& window);
 // Delivers a notification-icon event as the desktop would.
 bool simulate_tray_event(const Text& window, TrayEvent event);
+
+// Runs the routine on the GUI thread soon and returns at once. Any thread.
+void run_on_gui_thread(std::function<void()> routine);
 
 } // namespace platform::testing

@@ -68,6 +68,58 @@ bool is_blank_at(const Text& text, std::size_t i)
                               static_cast<unsigned char>(text[i + 1]) == 0xA1);
 }
 
+// Whether byte `i`, found after the character boundary `boundary`, starts a character: the bytes of 0x80
+// and up just before it pair off as lead and trail bytes when there is an even number of them. A byte
+// below 0x80 ends a character whatever it is (a single byte, or the trail byte of a pair), so the count
+// stops there.
+bool starts_character(const Text& text, std::size_t boundary, std::size_t i)
+{
+    std::size_t high_bytes = 0;
+    while (i - high_bytes > boundary && static_cast<unsigned char>(text[i - high_bytes - 1]) >= 0x80)
+        ++high_bytes;
+    return high_bytes % 2 == 0;
+}
+
+// How often `byte` occurs: an upper bound of the pieces, so that the list of pieces is made once.
+std::size_t count_byte(const char* data, std::size_t size, char byte)
+{
+    const char* const end = data + size;
+    std::size_t count = 0;
+    for (const char* at = data; at < end; ++at) {
+        at = static_cast<const char*>(std::memchr(at, byte, static_cast<std::size_t>(end - at)));
+        if (!at)
+            break;
+        ++count;
+    }
+    return count;
+}
+
+// split_text for a one-byte ASCII separator: memchr finds each candidate, and only a candidate that
+// starts a character splits.
+std::vector<Text> split_at_byte(const Text& text, char separator)
+{
+    const char* data = text.data();
+    const std::size_t size = text.size();
+    std::vector<Text> pieces;
+    pieces.reserve(count_byte(data, size, separator) + 1);
+    std::size_t piece_start = 0;
+    std::size_t scan = 0;
+    while (scan < size) {
+        const void* found = std::memchr(data + scan, separator, size - scan);
+        if (!found)
+            break;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+        scan = at + 1;
+        if (!starts_character(text, piece_start, at))
+            continue;
+        pieces.emplace_back(data + piece_start, at - piece_start);
+        piece_start = at + 1;
+    }
+    if (piece_start < size)
+        pieces.emplace_back(data + piece_start, size - piece_start);
+    return pieces;
+}
+
 template <typename Change> Text change_ascii_case(const Text& text, Change change)
 {
     Text result = text;
@@ -111,6 +163,8 @@ std::vector<Text> split_text(const Text& text, const Text& separator)
         pieces.push_back(text);
         return pieces;
     }
+    if (separator.size() == 1 && static_cast<unsigned char>(separator[0]) < 0x80)
+        return split_at_byte(text, separator[0]);
     std::size_t piece_start = 0;
     std::size_t scan = 0;
     for (;;) {
@@ -131,8 +185,17 @@ std::vector<Text> split_text(const Text& text, const Text& separator)
 
 Text to_text(const Bytes& bytes)
 {
-    const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
-    return Text(bytes.begin(), end);
+    return Text(text_view(bytes));
+}
+
+std::string_view text_view(const Bytes& bytes)
+{
+    if (bytes.empty())
+        return {};
+    const char* data = reinterpret_cast<const char*>(bytes.data());
+    const void* zero = std::memchr(data, 0, bytes.size());
+    return std::string_view(data,
+                            zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - data) : bytes.size());
 }
 
 Text to_text(std::int64_t number)

@@ -3,6 +3,7 @@
 #include "platform/text/text.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 // The runtime's text commands. They work on GBK bytes: a byte of 0x80 or more is the lead byte of a
@@ -27,6 +28,8 @@ std::vector<Text> split_text(const Text& text, const Text& separator);
 
 // Bytes taken as text up to the first zero byte.
 Text to_text(const Bytes& bytes);
+// The same text without a copy: a view into `bytes`, valid while they live unchanged.
+std::string_view text_view(const Bytes& bytes);
 // Decimal digits, with a leading '-' for negative numbers.
 Text to_text(std::int64_t number);
 

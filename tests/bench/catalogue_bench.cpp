@@ -1,5 +1,7 @@
 // A keyword search over the eight searched lists of 10,000 records each, and a category fill of 10,000
-// records, on the real deal list. Targets: the search under 150 ms, the fill under 100 ms.
+// records, on the real deal list. Each runs on a worker while the GUI thread runs its event loop, as in
+// the program, and is timed from its start until the worker is done. Targets: the search under 150 ms,
+// the fill under 100 ms.
 #include "catalogue/categories.h"
 #include "catalogue/category_fills.h"
 #include "catalogue/deal_fill.h"
@@ -12,8 +14,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace quvanto {
 namespace {
@@ -79,29 +85,44 @@ std::shared_ptr<ProgramState> bench_state()
     return state;
 }
 
+// The seconds `work` takes on a worker thread while this (the GUI) thread runs its event loop.
+double seconds_on_worker(const std::function<void()>& work)
+{
+    using Clock = std::chrono::steady_clock;
+    std::atomic<bool> done{false};
+    const Clock::time_point start = Clock::now();
+    std::thread worker([&] {
+        work();
+        done = true;
+    });
+    platform::testing::wait_until([&] { return done.load(); }, 60000);
+    worker.join();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 void BM_SearchEightLists(benchmark::State& state)
 {
     bench_state();
     platform::control(names::main_window, names::search_box).set_caption("t恤");
     for (auto _ : state) {
-        search_deals(main_deal_list()->delete_all());
-        platform::testing::run_events_for(1);
+        const auto generation = main_deal_list()->delete_all();
+        state.SetIterationTime(seconds_on_worker([generation] { search_deals(generation); }));
     }
     const auto searched = static_cast<double>(categories_in_search_order().size() * records_per_list);
     state.counters["records/s"] = benchmark::Counter(searched, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_SearchEightLists)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchEightLists)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_CategoryFill(benchmark::State& state)
 {
     bench_state();
     for (auto _ : state) {
-        fill_category(CategoryKey::menswear, main_deal_list()->delete_all());
-        platform::testing::run_events_for(1);
+        const auto generation = main_deal_list()->delete_all();
+        state.SetIterationTime(seconds_on_worker([generation] { fill_category(CategoryKey::menswear, generation); }));
     }
     state.counters["records/s"] = benchmark::Counter(records_per_list, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_CategoryFill)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CategoryFill)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 } // namespace quvanto

@@ -1,10 +1,14 @@
-// A fill of 10,000 cards from a worker while the GUI thread runs its event loop: how long the fill takes,
-// and the longest the GUI thread goes without serving a 1 ms timer meanwhile.
+// The deal list with the real card template, on the real runtime (offscreen):
+// - a fill of 10,000 cards from a worker while the GUI thread runs its event loop, timed until the page
+//   on show has been painted, with the longest the GUI thread goes without serving a 1 ms timer meanwhile;
+// - the repaint of one page of 8 cards with their pictures (target: at most 1 ms).
+#include "catalogue/card_template.h"
 #include "platform/deal_list/deal_list.h"
+#include "platform/deal_list/picture_store.h"
 #include "platform/gui/layout.h"
-#include "platform/gui/text_style.h"
 #include "platform/runtime/runtime.h"
 #include "platform/testing/testing.h"
+#include "tests/support/png_maker.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,10 +63,10 @@ platform::WindowLayout bench_window()
     return window;
 }
 
-void fill(platform::DealList& list)
+void fill(platform::DealList& list, int count = cards)
 {
     const platform::DealList::Generation generation = list.delete_all();
-    for (int card = 1; card <= cards; ++card) {
+    for (int card = 1; card <= count; ++card) {
         list.append_card(generation);
         list.set_text(generation, card, 1, "http://127.0.0.1:8790/pictures/12345.jpg");
         list.set_text(generation, card, 2, "夏季新款纯棉短袖T恤男士宽松半袖上衣");
@@ -74,20 +78,23 @@ void fill(platform::DealList& list)
     }
 }
 
-void BM_FillWhileGuiRuns(benchmark::State& state)
+// The bench window with the program's card template (normal layout); null when it has no deal list.
+std::shared_ptr<platform::DealList> load_bench_window()
 {
     platform::load_window(bench_window());
     const auto list = platform::deal_list(window_name, list_name);
+    if (list)
+        quvanto::define_card_template(*list, false);
+    return list;
+}
+
+void BM_FillWhileGuiRuns(benchmark::State& state)
+{
+    const auto list = load_bench_window();
     if (!list) {
         state.SkipWithError("no deal list");
         return;
     }
-    list->add_template_element(1, platform::ElementKind::picture, 5, 5, 240, 240, false);
-    list->add_template_element(2, platform::ElementKind::text, 5, 257, 247, 39, true, std::nullopt, 0xFF0000);
-    list->add_template_element(3, platform::ElementKind::text, 5, 285, 105, 100, false,
-                               platform::make_text_style("随意", 32, 3, 255, 3), 255);
-    list->add_template_element(7, platform::ElementKind::text, 155, 207, 135, 20, false, std::nullopt, 255);
-
     // One fill shown before the measured ones: the first paint loads the fonts, a one-off cost of start-up.
     fill(*list);
     platform::testing::run_events_for(50);
@@ -96,18 +103,17 @@ void BM_FillWhileGuiRuns(benchmark::State& state)
     for (auto _ : state) {
         platform::testing::run_events_for(20);
         std::atomic<bool> done{false};
-        Clock::duration fill_time{};
         probe = TimerProbe{Clock::now(), {}};
+        const Clock::time_point start = Clock::now();
         std::thread worker([&] {
-            const Clock::time_point start = Clock::now();
             fill(*list);
-            fill_time = Clock::now() - start;
             done = true;
         });
         platform::testing::wait_until([&] { return done.load(); }, 60000);
         worker.join();
-        platform::testing::run_events_for(20); // the repaint the fill scheduled
-        state.SetIterationTime(std::chrono::duration<double>(fill_time).count());
+        // The clock stops once the page on show is on the screen, not when the worker is done.
+        platform::testing::repaint_now(window_name, list_name);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         const double stall_ms = std::chrono::duration<double, std::milli>(probe.worst_gap).count() - 1.0;
         worst_stall_ms = std::max(worst_stall_ms, stall_ms);
     }
@@ -116,5 +122,35 @@ void BM_FillWhileGuiRuns(benchmark::State& state)
     platform::destroy_window(window_name);
 }
 BENCHMARK(BM_FillWhileGuiRuns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PaintOnePage(benchmark::State& state)
+{
+    const auto list = load_bench_window();
+    if (!list) {
+        state.SkipWithError("no deal list");
+        return;
+    }
+    fill(*list, platform::DealList::cards_per_page);
+    // Each card with its picture, decoded as the picture loader would decode a 1000 x 1000 one.
+    platform::PictureStore store;
+    store.create();
+    const platform::Bytes picture = quvanto::testing::solid_png(1000, 1000);
+    const platform::DealList::Generation generation = list->generation();
+    for (int card = 1; card <= platform::DealList::cards_per_page; ++card)
+        list->set_value(generation, card, 1, store.bitmap(store.add_picture(picture)), true);
+    // The first paint loads the fonts and glyphs, a one-off cost of start-up.
+    platform::testing::run_events_for(50);
+    platform::testing::repaint_now(window_name, list_name);
+
+    for (auto _ : state) {
+        if (!platform::testing::repaint_now(window_name, list_name)) {
+            state.SkipWithError("the deal list is not shown");
+            break;
+        }
+    }
+    state.counters["cards"] = platform::DealList::cards_per_page;
+    platform::destroy_window(window_name);
+}
+BENCHMARK(BM_PaintOnePage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# Test catalogue of the end-to-end suite, sourced by run.sh and startup_bench.sh.
+# Test catalogue of the end-to-end suite, sourced by run.sh and startup_bench.sh after e2e_port is set.
 # Writes small UTF-8 sources and publishes them with quvanto-publish, so that every expected link of the
 # suite is known here:
 #   home (shuju.ini)  12 records, home-NN, coupons on every third record, "更新[...]"
@@ -8,19 +8,64 @@
 #   鞋包 xiebao.dat   6 records; record 1 is named "ZEPHYR ..." (search order 7)
 #   五元秒杀 wuyuan.dat 4 records; record 1 is named "Zephyr ..." but that list is never searched
 #   every other category: 3 records; quvanto.dat with the built-in version and a notice.
+# Every record has a picture of its own, one solid colour (e2e_picture_colour), so that a pixel on the
+# screen tells which picture a card shows.
 
-e2e_host=http://127.0.0.1:8790
+e2e_host=http://127.0.0.1:$e2e_port
 
-# e2e_record NAME KEY NUMBER WITH_COUPON: one record text followed by "|". The test records reuse the
-# sample women's-wear pictures, which come in jpg for odd and png for even numbers. (No command
-# substitutions here: a fork per record makes the catalogue slow to write.)
+# Keys in the order that gives each its red value in e2e_picture_colour, with their record counts.
+e2e_picture_keys=(home nvzhuan nanzhuan xiebao wuyuan shoujipeijian jiadian chihuo muyin meizhuan peishi)
+declare -A e2e_record_counts=(
+    [home]=12 [nvzhuan]=20 [nanzhuan]=10 [xiebao]=6 [wuyuan]=4 [shoujipeijian]=3 [jiadian]=3 [chihuo]=3
+    [muyin]=3 [meizhuan]=3 [peishi]=3
+)
+
+# e2e_picture_colour KEY NUMBER: sets e2e_colour to the picture's colour as RRGGBB (hex, lower case): the
+# key in red, the record number in green.
+e2e_picture_colour()
+{
+    local i
+    for i in "${!e2e_picture_keys[@]}"; do
+        [[ ${e2e_picture_keys[i]} == "$1" ]] && break
+    done
+    printf -v e2e_colour '%02x%02x60' $((16 + 22 * i)) $((10 + 12 * 10#$2))
+}
+
+# e2e_picture_file KEY NUMBER: sets e2e_picture to the picture's file name; jpg for odd and png for even
+# numbers, so that both decoders paint.
+e2e_picture_file()
+{
+    local extension=png
+    ((10#$2 % 2)) && extension=jpg
+    e2e_picture="$1-$2.$extension"
+}
+
+# make_test_pictures DIR: every record's picture, 16 x 16 of its colour, with one convert.
+make_test_pictures()
+{
+    local key i number args=()
+    mkdir -p "$1"
+    for key in "${e2e_picture_keys[@]}"; do
+        for ((i = 1; i <= e2e_record_counts[$key]; i++)); do
+            printf -v number '%02d' "$i"
+            e2e_picture_colour "$key" "$number"
+            e2e_picture_file "$key" "$number"
+            args+=(xc:"#$e2e_colour" -quality 95 -write "$1/$e2e_picture" +delete)
+        done
+    done
+    convert -size 16x16 "${args[@]}" xc:black "$1/unused.png"
+    rm -f "$1/unused.png"
+}
+
+# e2e_record NAME KEY NUMBER WITH_COUPON: one record text followed by "|", with the record's own picture.
+# (No command substitutions here: a fork per record makes the catalogue slow to write.)
 e2e_record()
 {
-    local name=$1 key=$2 number=$3 coupon="" picture=$(((10#$3 - 1) % 20 + 1)) extension=png
+    local name=$1 key=$2 number=$3 coupon=""
     [[ $4 == yes ]] && coupon="$e2e_host/coupon/$key-$number.html~"
-    ((picture % 2)) && extension=jpg
-    printf '商品图片[%s/pictures/nvzhuan-%02d.%s]商品名字[%s]商品价格[%d.9]商品说明[%s 测试说明]' \
-        "$e2e_host" "$picture" "$extension" "$name" "$((10#$number + 18))" "$name"
+    e2e_picture_file "$key" "$number"
+    printf '商品图片[%s/pictures/%s]商品名字[%s]商品价格[%d.9]商品说明[%s 测试说明]' \
+        "$e2e_host" "$e2e_picture" "$name" "$((10#$number + 18))" "$name"
     printf '商品链接[%s/shop/%s-%s.html~]商品有效期[至2016-12-31]优惠券链接[%s]|\n' \
         "$e2e_host" "$key" "$number" "$coupon"
 }
@@ -56,13 +101,13 @@ e2e_home_source()
     printf '以上为全部商品\n更新[2016-12-05 08:30]\n'
 }
 
-# make_test_catalogue DIR PUBLISH PICTURES [NOTICE]: the normal catalogue in DIR, published with PUBLISH,
-# with the sample pictures copied from PICTURES; its version file carries NOTICE (given empty: none).
+# make_test_catalogue DIR PUBLISH [NOTICE]: the normal catalogue in DIR with its pictures, published with
+# PUBLISH; its version file carries NOTICE (given empty: none).
 make_test_catalogue()
 {
-    local dir=$1 publish=$2 pictures=$3 notice=${4-端到端测试公告} src="$1-src"
-    mkdir -p "$src" "$dir/pictures"
-    cp "$pictures"/nvzhuan-* "$dir/pictures/"
+    local dir=$1 publish=$2 notice=${3-端到端测试公告} src="$1-src"
+    mkdir -p "$src"
+    make_test_pictures "$dir/pictures"
     e2e_home_source >"$src/shuju.ini"
     e2e_category_source nvzhuan 女装 20 >"$src/nvzhuan.dat"
     e2e_category_source nanzhuan 男装 10 "3=Zephyr 羊毛围巾" >"$src/nanzhuan.dat"

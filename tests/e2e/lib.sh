@@ -1,8 +1,8 @@
 # shellcheck shell=bash
 # Shared pieces of the end-to-end suite and the start-up benchmark, sourced by both: a virtual display with
 # a tray host, the data host, the program started with a stub desktop opener, bounded waits, and the
-# cleanup of every process started here. Callers set e2e_tmp (a fresh temporary folder) and e2e_build
-# (the build folder) and call e2e_cleanup from their EXIT trap.
+# cleanup of every process started here. Callers set e2e_tmp (a fresh temporary folder), e2e_build (the
+# build folder) and e2e_port (e2e_data_host_port of that build) and call e2e_cleanup from their EXIT trap.
 
 e2e_pids=()
 
@@ -105,22 +105,30 @@ e2e_stop_display()
     e2e_stop "$e2e_xvfb_pid"
 }
 
-e2e_port_busy()
+# e2e_data_host_port BUILD: the port of the data-host address that BUILD was configured with. The data
+# host and the hit counter of the suite run there, so a build for a port of its own never meets the
+# data host of another copy of the program on this machine.
+e2e_data_host_port()
 {
-    (exec 3<>/dev/tcp/127.0.0.1/8790) 2>/dev/null
+    sed -n 's|^QUVANTO_DATA_HOST_URL:[A-Z]*=http://127\.0\.0\.1:\([0-9][0-9]*\)/$|\1|p' "$1/CMakeCache.txt"
 }
 
-# e2e_start_datahost ROOT NAME: the data host on port 8790 serving ROOT; its counter lines go to
+e2e_port_busy()
+{
+    (exec 3<>"/dev/tcp/127.0.0.1/$e2e_port") 2>/dev/null
+}
+
+# e2e_start_datahost ROOT NAME: the data host on port e2e_port serving ROOT; its counter lines go to
 # $e2e_tmp/NAME.counter and its request log to $e2e_tmp/NAME.requests. Sets e2e_datahost_pid.
 e2e_start_datahost()
 {
     local root=$1 name=$2
     if e2e_port_busy; then
-        e2e_log "port 8790 is in use by another process: the program's data host address is fixed at build time," \
-            "so the suite needs that port free (see: ss -ltnp 'sport = :8790')"
+        e2e_log "port $e2e_port is in use by another process: the program's data host address is fixed at build" \
+            "time, so the suite needs that port free (see: ss -ltnp 'sport = :$e2e_port')"
         return 1
     fi
-    "$e2e_build/tools/datahost/quvanto-datahost" --root "$root" --port 8790 \
+    "$e2e_build/tools/datahost/quvanto-datahost" --root "$root" --port "$e2e_port" \
         >"$e2e_tmp/$name.counter" 2>"$e2e_tmp/$name.requests" &
     e2e_datahost_pid=$!
     e2e_pids+=("$e2e_datahost_pid")

@@ -6,6 +6,10 @@
 # the data host's counter lines. Two screens: 1920x1080 (normal layout) and 1360x768 (compact layout),
 # each with the trayer tray host; on each, a full session on a test catalogue, a forced update and a
 # start with the data host down. Screenshots of every step go to BUILD_DIR/e2e-screens/.
+#
+# The data host and its hit counter run on the port of BUILD_DIR's compiled-in data-host address. test.sh
+# gives the suite a build of its own (the e2e preset, build/e2e) on a port that no other copy of the
+# program uses, so another copy running on this machine never meets the suite's data host.
 set -euo pipefail
 
 if (($# != 1)); then
@@ -15,6 +19,12 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 e2e_build=$(cd "$1" && pwd)
 source "$here/lib.sh"
+e2e_port=$(e2e_data_host_port "$e2e_build")
+if [[ -z $e2e_port ]]; then
+    echo "e2e: $e2e_build was not configured with a data-host address of the form http://127.0.0.1:PORT/" \
+        "(the e2e preset makes such a build)" >&2
+    exit 1
+fi
 source "$here/catalogue.sh"
 
 for tool in Xvfb trayer xdotool xdpyinfo import stdbuf xev g++; do
@@ -31,8 +41,8 @@ for binary in quvanto tools/datahost/quvanto-datahost tools/publish/quvanto-publ
 done
 
 if e2e_port_busy; then
-    echo "e2e: 127.0.0.1:8790 is in use by another process; the program's data host address is fixed at" \
-        "build time, so the suite needs that port free (see: ss -ltnp 'sport = :8790')" >&2
+    echo "e2e: 127.0.0.1:$e2e_port is in use by another process; the program's data host address is fixed" \
+        "at build time, so the suite needs that port free (see: ss -ltnp 'sport = :$e2e_port')" >&2
     echo "e2e: 0 passed, 1 failed"
     exit 1
 fi
@@ -248,6 +258,53 @@ card_name_pixels()
     import -window root -crop "${width}x$height+$((x + left))+$((y + top))" rgb:- 2>/dev/null | md5sum
 }
 
+# pictures_shown KEY FIRST COUNT [FROM]: the COUNT cards from slot FROM (default 0) of the page on show
+# paint the pictures of KEY's records FIRST, FIRST + 1, ...: the pixel at the centre of each card's
+# picture has the picture's colour (within a few steps per channel, for the jpg pictures).
+pictures_shown()
+{
+    local key=$1 first=$2 count=$3 from=${4:-0} x y left top width height centre slot format="" number
+    read -r x y _ _ < <(e2e_geometry "$main_window")
+    if [[ $compact == yes ]]; then
+        read -r left top width height <<<"${compact_at[list]}"
+        centre=$((5 + 180 / 2))
+    else
+        read -r left top width height <<<"${normal_at[list]}"
+        centre=$((5 + 240 / 2))
+    fi
+    for ((slot = from; slot < from + count; slot++)); do
+        format+="%[hex:p{$((x + left + (slot % 4) * (width + 5) + centre)),"
+        format+="$((y + top + (slot / 4) * (height + 5) + centre))}] "
+    done
+    import -window root "$e2e_tmp/screen.miff" 2>/dev/null || return 1
+    local painted
+    read -r -a painted < <(convert "$e2e_tmp/screen.miff" -depth 8 -format "$format" info: 2>/dev/null)
+    ((${#painted[@]} == count)) || return 1
+    for ((slot = 0; slot < count; slot++)); do
+        printf -v number '%02d' $((10#$first + slot))
+        e2e_picture_colour "$key" "$number"
+        near_colour "${painted[slot]:0:6}" "$e2e_colour" || return 1
+    done
+}
+
+# near_colour RRGGBB RRGGBB: each channel within 8 steps.
+near_colour()
+{
+    local i a b
+    for i in 0 2 4; do
+        a=$((16#${1:i:2})) b=$((16#${2:i:2}))
+        ((a - b <= 8 && b - a <= 8)) || return 1
+    done
+}
+
+# check_pictures DESCRIPTION KEY FIRST COUNT [FROM]: the pictures of pictures_shown are painted within 5 s.
+check_pictures()
+{
+    local description=$1
+    shift
+    check "$description: each card paints its own picture" e2e_wait_for 5000 pictures_shown "$@"
+}
+
 card_name_differs()
 {
     [[ $(card_name_pixels) != "$1" ]]
@@ -364,10 +421,12 @@ session()
     check "the category loader's closing popup appears" wait_popup 10000 1 || return 1
     shot home
     check_popup_life "the category loader's popup closes itself after 3 s" 2300 3800 6000 || return 1
+    check_pictures "home list" home 01 8
 
     cards_change "女装" click_control womenswear || return 1
+    check_pictures "女装" nvzhuan 01 8
     shot womenswear
-    expect_link "a card without coupon (女装, card 1)" http://127.0.0.1:8790/shop/nvzhuan-01.html click_card 0
+    expect_link "a card without coupon (女装, card 1)" $e2e_host/shop/nvzhuan-01.html click_card 0
 
     click_card 1
     check "a coupon card opens the coupon prompt" e2e_wait_for 3000 e2e_has_window_of "$pid" 376x75 || return 1
@@ -378,8 +437,8 @@ session()
     shot coupon-prompt
     local prompt
     prompt=$(e2e_window_of "$pid" 376x75)
-    expect_link "the prompt's 店铺链接" http://127.0.0.1:8790/shop/nvzhuan-02.html click_window "$prompt" 96 28
-    expect_link "the prompt's 优惠券链接" http://127.0.0.1:8790/coupon/nvzhuan-02.html click_window "$prompt" 264 28
+    expect_link "the prompt's 店铺链接" $e2e_host/shop/nvzhuan-02.html click_window "$prompt" 96 28
+    expect_link "the prompt's 优惠券链接" $e2e_host/coupon/nvzhuan-02.html click_window "$prompt" 264 28
     check "the prompt stays open after its buttons" e2e_has_window_of "$pid" 376x75
     "$e2e_tmp/bin/close_window" "$prompt"
     check "the prompt closes like any window" e2e_wait_for 2000 e2e_lacks_window_of "$pid" 376x75
@@ -387,14 +446,17 @@ session()
 
     paging_popup "previous on the first page" previous || return 1
     cards_change "next page" click_control next || return 1
-    expect_link "next page, card 1" http://127.0.0.1:8790/shop/nvzhuan-09.html click_card 0
+    check_pictures "next page" nvzhuan 09 8
+    expect_link "next page, card 1" $e2e_host/shop/nvzhuan-09.html click_card 0
     cards_change "next page again" click_control next || return 1
-    expect_link "last page, card 1" http://127.0.0.1:8790/shop/nvzhuan-17.html click_card 0
+    check_pictures "last page" nvzhuan 17 4
+    expect_link "last page, card 1" $e2e_host/shop/nvzhuan-17.html click_card 0
     shot last-page
     paging_popup "next on the last page" next || return 1
-    expect_link "still the last page, card 1" http://127.0.0.1:8790/shop/nvzhuan-17.html click_card 0
+    expect_link "still the last page, card 1" $e2e_host/shop/nvzhuan-17.html click_card 0
     cards_change "previous page" click_control previous || return 1
-    expect_link "previous page, card 1" http://127.0.0.1:8790/shop/nvzhuan-09.html click_card 0
+    check_pictures "previous page" nvzhuan 09 8
+    expect_link "previous page, card 1" $e2e_host/shop/nvzhuan-09.html click_card 0
 
     # The first press empties the hint label that lies over the search box, the second reaches the box.
     click_control search_box
@@ -403,9 +465,11 @@ session()
     xdotool windowfocus --sync "$main_window"
     xdotool type --delay 20 zephyr
     cards_change "搜索" click_control search_button || return 1
+    check_pictures "search, card 1" nanzhuan 03 1
+    check_pictures "search, card 2" xiebao 01 1 1
     shot search
-    expect_link "search 'zephyr', card 1 (男装 comes before 鞋包)" http://127.0.0.1:8790/shop/nanzhuan-03.html click_card 0
-    expect_link "search 'zephyr', card 2 (capitals match)" http://127.0.0.1:8790/shop/xiebao-01.html click_card 1
+    expect_link "search 'zephyr', card 1 (男装 comes before 鞋包)" $e2e_host/shop/nanzhuan-03.html click_card 0
+    expect_link "search 'zephyr', card 2 (capitals match)" $e2e_host/shop/xiebao-01.html click_card 1
 
     check "no tray icon before the first minimise" test -z "$(tray_icon "$pid")"
     click_control minimise
@@ -424,7 +488,7 @@ session()
     click_control close
     check "关闭按钮 ends the program" e2e_wait_for 5000 program_ended "$name" || return 1
     check "the exit code is 0" test "$(cat "$e2e_tmp/$tag-$name.rc")" -eq 0
-    # Another program on this machine that talks to 127.0.0.1:8790 would be counted here too.
+    # Another copy of the program would be counted here too if it used this build's port.
     check "the hit counter was counted once in the whole run (counted $(counter_hits "$counter"))" \
         test "$(counter_hits "$counter")" -eq 1
 }
@@ -458,7 +522,7 @@ forced_update()
     links_before=$(link_count)
     xdotool windowfocus --sync "$(e2e_window_of "$pid" popup)" key Return
     check "closing it opens the update address" \
-        e2e_wait_for 3000 last_link_is http://127.0.0.1:8790/forced-update.html
+        e2e_wait_for 3000 last_link_is $e2e_host/forced-update.html
     check "the program then ends with exit code 0" e2e_wait_for 5000 program_ended "$name" || return 1
     check "with exit code 0" test "$(cat "$e2e_tmp/$tag-$name.rc")" -eq 0
     check "no hit-counter report" test "$(counter_hits "$counter")" -eq 0
@@ -471,7 +535,7 @@ data_host_down()
 {
     local name=down clicked ended
     if e2e_port_busy; then
-        fail "$tag: port 8790 is in use, so the data host cannot be shown down"
+        fail "$tag: port $e2e_port is in use, so the data host cannot be shown down"
         return 1
     fi
     e2e_start_program "$tag-$name" || return 1
@@ -509,7 +573,7 @@ run_scenario()
 # --- the run ------------------------------------------------------------------------------------------
 
 publish="$e2e_build/tools/publish/quvanto-publish"
-make_test_catalogue "$e2e_tmp/catalogue" "$publish" "$here/../../sample-data/pictures" >/dev/null
+make_test_catalogue "$e2e_tmp/catalogue" "$publish" >/dev/null
 make_forced_catalogue "$e2e_tmp/forced" "$publish" >/dev/null
 e2e_make_stub_opener
 g++ -std=c++20 -O1 -o "$e2e_tmp/bin/close_window" "$here/close_window.cpp" -lX11

@@ -17,6 +17,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 e2e_build=$(cd "$1" && pwd)
 runs=${2:-5}
 source "$here/lib.sh"
+e2e_port=$(e2e_data_host_port "$e2e_build")
+[[ -n $e2e_port ]] || {
+    echo "startup_bench: $e2e_build has no loopback data-host address with a port" >&2
+    exit 1
+}
 source "$here/catalogue.sh"
 
 for binary in quvanto tools/datahost/quvanto-datahost tools/publish/quvanto-publish; do
@@ -49,8 +54,7 @@ EOF
 # shellcheck disable=SC2046
 g++ -std=c++20 -O2 -fPIC -o "$e2e_tmp/bin/hello" "$e2e_tmp/hello.cpp" $(pkg-config --cflags --libs Qt6Widgets)
 
-make_test_catalogue "$e2e_tmp/catalogue" "$e2e_build/tools/publish/quvanto-publish" \
-    "$here/../../sample-data/pictures" "" >/dev/null
+make_test_catalogue "$e2e_tmp/catalogue" "$e2e_build/tools/publish/quvanto-publish" "" >/dev/null
 e2e_make_stub_opener
 e2e_start_display 1920x1080
 e2e_start_datahost "$e2e_tmp/catalogue" bench

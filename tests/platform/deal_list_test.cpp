@@ -2,6 +2,7 @@
 #include "platform/deal_list/deal_list.h"
 #include "platform/deal_list/internal/deal_list_model.h"
 #include "platform/deal_list/internal/deal_list_widget.h"
+#include "platform/deal_list/internal/picture_registry.h"
 #include "platform/deal_list/picture_store.h"
 
 #include <QApplication>
@@ -186,6 +187,41 @@ TEST_F(DealListTest, PictureElementShowsItsPictureAndNoneAfterMinusOne)
     ASSERT_TRUE(list.set_value(generation, 2, 1, -1));
     EXPECT_EQ(pixel({260 + 120, 120}), pixel({120, 120})) << "-1 shows no picture";
     EXPECT_EQ(list.value(2, 1), -1);
+}
+
+TEST_F(DealListTest, PixelsAreFreedOnceNoCardOnShowHoldsThem)
+{
+    platform::PictureStore store;
+    store.create();
+    const auto add = [&](QColor colour) { return store.bitmap(store.add_picture(png_of(colour))); };
+    // Newer pictures push older ones out of the store's hands.
+    const auto add_sixteen_more = [&] {
+        for (int i = 0; i < 16; ++i)
+            add(Qt::blue);
+    };
+    const auto pixel = [this](QPoint at) { return widget->grab().toImage().pixelColor(at); };
+    const DealList::Generation generation = fill(9); // page 1: cards 1 to 8; page 2: card 9
+
+    const std::int64_t red = add(Qt::red);
+    ASSERT_TRUE(list.set_value(generation, 1, 1, red));
+    const std::weak_ptr<const QImage> red_pixels = platform::detail::find_picture(red);
+    add_sixteen_more();
+    EXPECT_FALSE(red_pixels.expired()) << "card 1 is on show and holds its picture";
+
+    list.set_page(2);
+    EXPECT_TRUE(red_pixels.expired()) << "the page left lets go of it";
+    const std::int64_t green = add(Qt::green);
+    ASSERT_TRUE(list.set_value(generation, 2, 1, green));
+    list.set_page(1);
+    EXPECT_EQ(list.value(1, 1), red) << "the card keeps its value";
+    EXPECT_NE(pixel({120, 120}), QColor(Qt::red)) << "and shows no picture until its loader brings it again";
+    EXPECT_EQ(pixel({260 + 120, 120}), QColor(Qt::green)) << "a picture still alive comes back with its page";
+
+    const std::weak_ptr<const QImage> green_pixels = platform::detail::find_picture(green);
+    add_sixteen_more();
+    EXPECT_FALSE(green_pixels.expired());
+    fill(1);
+    EXPECT_TRUE(green_pixels.expired()) << "delete-all frees the pictures of its cards";
 }
 
 TEST_F(DealListTest, StaleAndMisdirectedWritesAreDropped)

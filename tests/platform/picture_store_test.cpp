@@ -1,5 +1,6 @@
 // The picture store: which bytes become pictures, and the handles the deal list is given.
 #include "platform/deal_list/internal/picture_registry.h"
+#include "platform/deal_list/internal/picture_size.h"
 #include "platform/deal_list/picture_store.h"
 
 #include <QBuffer>
@@ -13,9 +14,9 @@ namespace {
 using platform::Bytes;
 using platform::PictureStore;
 
-Bytes saved(const char* format)
+Bytes saved(const char* format, QSize size = {3, 2})
 {
-    QImage image(3, 2, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::green);
     QByteArray data;
     QBuffer buffer(&data);
@@ -102,6 +103,51 @@ TEST(PictureStoreTest, RefusesWhatIsNoPictureOrTooLarge)
     for (const Case& c : cases)
         EXPECT_EQ(store.add_picture(c.bytes), -1) << c.label;
     EXPECT_EQ(store.count(), 0);
+}
+
+TEST(PictureStoreTest, DecodesNoLargerThanTheLargestPictureElement)
+{
+    platform::detail::note_picture_element(240, 240);
+    platform::detail::note_picture_element(180, 180); // the compact layout's, smaller
+    PictureStore store;
+    store.create();
+    struct Case
+    {
+        const char* label;
+        Bytes bytes;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"JPEG larger both ways", saved("JPEG", {1000, 1000}), {240, 240}},
+        {"PNG wider only", saved("PNG", {1000, 100}), {240, 100}},
+        {"BMP smaller", saved("BMP", {100, 50}), {100, 50}},
+    };
+    for (const Case& c : cases) {
+        const platform::detail::PicturePtr picture =
+            platform::detail::find_picture(store.bitmap(store.add_picture(c.bytes)));
+        ASSERT_TRUE(picture) << c.label;
+        EXPECT_EQ(picture->size(), c.size) << c.label;
+        const QColor middle = picture->pixelColor(picture->width() / 2, picture->height() / 2);
+        EXPECT_TRUE(middle.green() > 240 && middle.red() < 16 && middle.blue() < 16) << c.label << ": JPEG is near";
+    }
+}
+
+TEST(PictureStoreTest, HoldsOnlyItsNewestPicturesUntilACardTakesThem)
+{
+    PictureStore store;
+    store.create();
+    const std::int64_t first = store.bitmap(store.add_picture(saved("PNG")));
+    const std::weak_ptr<const QImage> first_pixels = platform::detail::find_picture(first);
+    const platform::detail::PicturePtr taken = platform::detail::find_picture(first);
+    ASSERT_TRUE(taken);
+    const std::int64_t second = store.bitmap(store.add_picture(saved("PNG")));
+    for (int i = 0; i < 16; ++i)
+        ASSERT_GT(store.add_picture(saved("PNG")), 0);
+
+    EXPECT_FALSE(first_pixels.expired()) << "held by whoever took it";
+    EXPECT_FALSE(platform::detail::find_picture(second)) << "16 newer pictures later, an untaken one is freed";
+    EXPECT_EQ(store.count(), 18) << "every add keeps its index";
+    EXPECT_EQ(store.bitmap(2), second) << "and its handle";
 }
 
 TEST(PictureStoreTest, TakesPicturesOnlyWhileCreatedAndBoundsItsIndexes)

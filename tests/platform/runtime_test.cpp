@@ -307,7 +307,14 @@ TEST_F(RuntimeTest, PictureBoxesReportPointerEventsWithTheirPlace)
 TEST_F(RuntimeTest, ChineseCaptionsRenderAndPictureOpacityShows)
 {
     ASSERT_TRUE(platform::load_window(skinned_window("skinned")));
-    EXPECT_GT(hooks::pixels_other_than("skinned", "label", 0), 50);
+    const int seven_characters = hooks::pixels_other_than("skinned", "label", 0);
+    EXPECT_GT(seven_characters, 50);
+    // A label draws a picture of its caption: a new caption or style must draw anew.
+    platform::control("skinned", "label").set_caption(gbk("数据"));
+    const int two_characters = hooks::pixels_other_than("skinned", "label", 0);
+    EXPECT_LT(two_characters, seven_characters);
+    platform::control("skinned", "label").set_font(platform::TextStyle{gbk("宋体"), 30});
+    EXPECT_GT(hooks::pixels_other_than("skinned", "label", 0), two_characters);
     platform::control("skinned", "label").set_caption({});
     EXPECT_EQ(hooks::pixels_other_than("skinned", "label", 0), 0);
 

@@ -2,12 +2,17 @@
 
 #include "net/data_file.h"
 #include "net/data_host.h"
+#include "updates/hit_counter.h"
 
 #include <build_settings.h>
 
 #include <string>
 
 namespace quvanto::testing {
+
+namespace {
+constexpr char counter_path[] = "/count/count.asp?id=20161205&sx=1&ys=43";
+}
 
 LoopbackDataHost::LoopbackDataHost()
 {
@@ -17,6 +22,7 @@ LoopbackDataHost::LoopbackDataHost()
 LoopbackDataHost::~LoopbackDataHost()
 {
     set_data_host_url(build_settings::data_host_url);
+    set_counter_url(build_settings::counter_url);
 }
 
 void LoopbackDataHost::serve_data_file(const platform::Text& name, const platform::Text& payload, int delay_ms)
@@ -29,12 +35,15 @@ void LoopbackDataHost::serve_data_file(const platform::Text& name, const platfor
 
 void LoopbackDataHost::go_down()
 {
-    set_data_host_url("http://127.0.0.1:" + std::to_string(closed_loopback_port()) + "/");
+    const platform::Text closed = "http://127.0.0.1:" + std::to_string(closed_loopback_port());
+    set_data_host_url(closed + "/");
+    set_counter_url(closed + counter_path);
 }
 
 void LoopbackDataHost::come_up()
 {
     set_data_host_url(server_.url("/"));
+    set_counter_url(server_.url(counter_path));
 }
 
 } // namespace quvanto::testing

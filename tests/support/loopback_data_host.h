@@ -6,8 +6,8 @@
 
 namespace quvanto::testing {
 
-// A loopback server serving data files. While it lives, the program's data host address points at it;
-// the destructor restores the compiled-in address.
+// A loopback server serving data files. While it lives, the program's data host and hit-counter
+// addresses point at it; the destructor restores the compiled-in addresses.
 class LoopbackDataHost
 {
 public:

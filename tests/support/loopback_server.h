@@ -54,4 +54,7 @@ private:
 // A port on 127.0.0.1 that refuses connections: bound for a moment, never listened on, released.
 int closed_loopback_port();
 
+// A socket listening on 127.0.0.1 at a free port, which goes to `port`; -1 when none could be made.
+int listen_on_loopback(int backlog, int& port);
+
 } // namespace quvanto::testing

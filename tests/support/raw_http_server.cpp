@@ -1,6 +1,7 @@
 #include "tests/support/raw_http_server.h"
 
 #include "platform/text/text_commands.h"
+#include "tests/support/loopback_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -43,15 +44,7 @@ platform::Text read_request(int fd)
 
 RawHttpServer::RawHttpServer(platform::Text response) : response_(std::move(response))
 {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
-    ::listen(listener_, 8);
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    listener_ = listen_on_loopback(8, port_);
     thread_ = std::thread([this] { serve(); });
 }
 

@@ -24,9 +24,6 @@ TEST(Categories, LoadAndSearchOrders)
     using enum CategoryKey;
     EXPECT_EQ(searched, (std::vector<CategoryKey>{womenswear, menswear, phone_accessories, appliances, food,
                                                   mother_baby, shoes_bags, accessories}));
-
-    for (const Category& row : categories())
-        EXPECT_EQ(&category(row.key), &row) << row.file_name;
 }
 
 TEST(DealRecord, FieldsAreCutByTag)

@@ -9,11 +9,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -70,17 +73,21 @@ bool connect_to(const Socket& socket, int port)
     return connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 
-// One GET with the request target sent byte for byte, as no client library would normalise it.
-Reply get(int port, const std::string& target)
+// Sends `request` byte for byte, as no client library would, and reads the reply until the host closes.
+Reply send_request(int port, const std::string& request)
 {
     Socket socket;
     const timeval timeout{5, 0};
     setsockopt(socket.fd(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     if (!connect_to(socket, port))
         return {};
-    const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-    if (send(socket.fd(), request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
-        return {};
+    // A host that answers before the whole request is in may close early; the reply counts all the same.
+    for (std::size_t sent = 0; sent < request.size();) {
+        const ssize_t wrote = send(socket.fd(), request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (wrote <= 0)
+            break;
+        sent += static_cast<std::size_t>(wrote);
+    }
     std::string response;
     char chunk[4096];
     for (ssize_t got; (got = recv(socket.fd(), chunk, sizeof chunk, 0)) > 0;)
@@ -94,6 +101,32 @@ Reply get(int port, const std::string& target)
     reply.headers = response.substr(0, head_end);
     reply.body = response.substr(head_end + 4);
     return reply;
+}
+
+Reply get(int port, const std::string& target)
+{
+    return send_request(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+}
+
+// True once the host has closed `socket` (end of stream), reading and dropping whatever it sent before;
+// false when it is still open after `seconds`.
+bool closed_by_host(const Socket& socket, int seconds)
+{
+    const timeval timeout{seconds, 0};
+    setsockopt(socket.fd(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = recv(socket.fd(), chunk, sizeof chunk, 0);
+        if (got == 0 || (got < 0 && errno == ECONNRESET))
+            return true;
+        if (got < 0)
+            return false;
+    }
+}
+
+bool send_text(const Socket& socket, const std::string& text)
+{
+    return send(socket.fd(), text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
 }
 
 // A data host on a free port, serving `root` of a fresh temporary folder that also holds a secret
@@ -183,6 +216,64 @@ TEST_F(DataHostTest, NothingOutsideTheRootIsServed)
         EXPECT_EQ(reply.status, 404) << target;
         EXPECT_EQ(reply.body.find("secret"), std::string::npos) << target;
     }
+}
+
+TEST_F(DataHostTest, OversizedRequestsAreRefused)
+{
+    const std::string long_path = "/" + std::string(100 * 1024, 'a');
+    const std::string huge_header = "X-Big: " + std::string(10 * 1024 * 1024, 'b') + "\r\n";
+    struct Case
+    {
+        const char* label;
+        std::string request;
+        int status;
+    };
+    const Case cases[] = {
+        {"a 100 KB path", "GET " + long_path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 414},
+        {"a 9 KB path", "GET /" + std::string(9 * 1024, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 414},
+        {"a 10 MB header", "GET /shuju.ini HTTP/1.1\r\nHost: 127.0.0.1\r\n" + huge_header + "\r\n", 400},
+        {"not an HTTP request", "HELLO\r\n\r\n", 400},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(send_request(port_, c.request).status, c.status) << c.label;
+    EXPECT_EQ(get(port_, "/shuju.ini").body, "0A1B2C") << "the host still serves";
+}
+
+// Clients that trickle a request head or sit idle after a response hold no worker: a normal client is
+// answered while they are connected, and the host closes them itself.
+TEST_F(DataHostTest, SlowAndIdleClientsDoNotHoldUpOthers)
+{
+    constexpr int each = 24;
+    std::vector<std::unique_ptr<Socket>> slow;
+    std::vector<std::unique_ptr<Socket>> idle;
+    for (int i = 0; i < each; ++i) {
+        slow.push_back(std::make_unique<Socket>());
+        ASSERT_TRUE(connect_to(*slow.back(), port_));
+        ASSERT_TRUE(send_text(*slow.back(), "GET /shuju.ini HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+        idle.push_back(std::make_unique<Socket>());
+        ASSERT_TRUE(connect_to(*idle.back(), port_));
+        ASSERT_TRUE(send_text(*idle.back(), "GET /shuju.ini HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    }
+    // Every head line so far has come in time; the host must not wait for the rest.
+    std::atomic<bool> trickling = true;
+    std::thread trickle([&] {
+        for (int line = 0; trickling; ++line) {
+            for (const auto& socket : slow)
+                send_text(*socket, "X-Slow-" + std::to_string(line) + ": y\r\n");
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+    });
+
+    for (const char* target : {"/shuju.ini", "/pictures/a.png", "/shuju.ini"}) {
+        const Reply reply = get(port_, target);
+        EXPECT_EQ(reply.status, 200) << target << " while slow and idle clients are connected";
+    }
+    // The head deadline (10 s) and the keep-alive idle time (5 s), with room for a loaded machine.
+    EXPECT_TRUE(closed_by_host(*slow.front(), 20)) << "a head that never ends is cut off";
+    EXPECT_TRUE(closed_by_host(*idle.front(), 5)) << "an idle keep-alive connection is closed";
+    trickling = false;
+    trickle.join();
+    EXPECT_EQ(get(port_, "/shuju.ini").status, 200);
 }
 
 TEST_F(DataHostTest, CounterHitsArePrintedAndTheHostStopsCleanly)

@@ -2,12 +2,13 @@
 
 #include "platform/http/http_read_file.h"
 #include "platform/system/threads.h"
+#include "tests/support/hostile_http_server.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/raw_http_server.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -17,7 +18,17 @@ namespace {
 
 using quvanto::testing::LoopbackServer;
 using Response = LoopbackServer::Response;
+using quvanto::testing::HostileHttpServer;
 using quvanto::testing::RawHttpServer;
+using Behaviour = HostileHttpServer::Behaviour;
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+constexpr TransferLimits limits{std::chrono::seconds(10), 1 << 20};
 
 Text as_text(const Bytes& bytes)
 {
@@ -27,7 +38,7 @@ Text as_text(const Bytes& bytes)
 std::optional<HttpRequest> open_request(const RawHttpServer& server, const Text& verb = "GET")
 {
     auto session = HttpSession::open("agent");
-    auto connection = session->connect("127.0.0.1", server.port());
+    auto connection = session->connect("127.0.0.1", server.port(), limits);
     if (!connection)
         return std::nullopt;
     return connection->open_request(verb, "/x", "HTTP/1.1", http_flag::reload);
@@ -51,7 +62,7 @@ TEST(HttpClient, OpensFailForBadArguments)
         {"127.0.0.1", quvanto::testing::closed_loopback_port()},
     };
     for (const auto& c : bad_connections)
-        EXPECT_FALSE(session->connect(c.host, c.port)) << c.host << ":" << c.port;
+        EXPECT_FALSE(session->connect(c.host, c.port, limits)) << c.host << ":" << c.port;
 
     RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
     struct RequestCase
@@ -65,24 +76,21 @@ TEST(HttpClient, OpensFailForBadArguments)
                         {"GET", "", "HTTP/1.1"},
                         {"GET", "/", "HTTP/2"}};
     for (const auto& c : bad_requests) {
-        auto connection = session->connect("127.0.0.1", server.port());
+        auto connection = session->connect("127.0.0.1", server.port(), limits);
         ASSERT_TRUE(connection);
         EXPECT_FALSE(connection->open_request(c.verb, c.path, c.version, 0)) << c.verb << " " << c.path;
     }
 }
 
-TEST(HttpClient, ReadsHandOutTheBodyInBufferSizedParts)
+TEST(HttpClient, TheBodyIsHandedOverOnce)
 {
     RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 2500\r\n\r\n" + Text(2500, 'b'));
     auto request = open_request(server);
     ASSERT_TRUE(request);
-    std::array<std::uint8_t, http_read_buffer_size> buffer;
-    EXPECT_EQ(request->read(buffer), 0u) << "nothing before the send";
+    EXPECT_TRUE(request->take_body().empty()) << "nothing before the send";
     EXPECT_TRUE(request->send({}, {}));
-    std::vector<std::size_t> counts;
-    while (std::size_t count = request->read(buffer))
-        counts.push_back(count);
-    EXPECT_EQ(counts, (std::vector<std::size_t>{1024, 1024, 452}));
+    EXPECT_EQ(as_text(request->take_body()), Text(2500, 'b'));
+    EXPECT_TRUE(request->take_body().empty());
 }
 
 TEST(HttpClient, HeaderLinesAreSentAsGivenWithoutEmptyLines)
@@ -97,6 +105,18 @@ TEST(HttpClient, HeaderLinesAreSentAsGivenWithoutEmptyLines)
     EXPECT_EQ(server.requests().front(), expected);
 }
 
+TEST(HttpClient, HeaderLinesWithAnEmptyValueAreSentEmpty)
+{
+    RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+    auto request = open_request(server);
+    ASSERT_TRUE(request);
+    request->send("X-Empty:\r\nAccept:\r\nX-Blank:  ", {});
+    const Text expected = "GET /x HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                          "\r\nUser-Agent: agent\r\nX-Empty:\r\nAccept:\r\nX-Blank:\r\n\r\n";
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests().front(), expected);
+}
+
 TEST(HttpClient, HeadEndsWithTheHeadersEvenWhenABodyIsAnnounced)
 {
     const Text block = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n";
@@ -107,8 +127,7 @@ TEST(HttpClient, HeadEndsWithTheHeadersEvenWhenABodyIsAnnounced)
     Text headers(http_header_buffer_size, ' ');
     EXPECT_TRUE(request->query_raw_headers(headers));
     EXPECT_EQ(headers, block);
-    std::array<std::uint8_t, http_read_buffer_size> buffer;
-    EXPECT_EQ(request->read(buffer), 0u);
+    EXPECT_TRUE(request->take_body().empty());
 }
 
 TEST(HttpClient, NoHeaderBlockWithoutAWholeOne)
@@ -127,7 +146,7 @@ TEST(HttpClient, NoHeaderBlockWithoutAWholeOne)
 TEST(HttpReadFile, SendsHttp10WithItsOwnAgent)
 {
     RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
-    EXPECT_EQ(as_text(http_read_file(server.url("/count/count.asp?id=7&sx=1&ys=43"))), "ok");
+    EXPECT_EQ(as_text(http_read_file(server.url("/count/count.asp?id=7&sx=1&ys=43"), limits)), "ok");
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests().front(),
               "GET /count/count.asp?id=7&sx=1&ys=43 HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
@@ -155,7 +174,76 @@ TEST(HttpReadFile, BodyWhateverTheStatusEmptyOnFailure)
         {"not a url", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(as_text(http_read_file(c.url)), c.expected) << c.url;
+        EXPECT_EQ(as_text(http_read_file(c.url, limits)), c.expected) << c.url;
+}
+
+TEST(HttpClient, AHostileHostHoldsARequestNoLongerThanItsLimits)
+{
+    struct Case
+    {
+        Behaviour behaviour;
+        TransferLimits limits;
+    };
+    const Case cases[] = {
+        {Behaviour::never_answers, {std::chrono::milliseconds(500), 1 << 20}},
+        {Behaviour::drips, {std::chrono::milliseconds(500), 1 << 20}},
+        {Behaviour::endless_body, {std::chrono::seconds(20), 1 << 20}}, // the size limit ends it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(describe(c.behaviour));
+        HostileHttpServer server(c.behaviour);
+        const auto start = Clock::now();
+        EXPECT_TRUE(http_read_file(server.url("/x"), c.limits).empty()) << "a failed download";
+        // Generous against a loaded machine, far below what the host would hold the request for.
+        EXPECT_LT(seconds_since(start), 10.0);
+    }
+}
+
+TEST(HttpClient, ABodyLargerThanTheSizeLimitBringsNothing)
+{
+    constexpr std::size_t limit = 1000;
+    const TransferLimits limits{std::chrono::seconds(10), limit};
+    struct Case
+    {
+        const char* label;
+        Text response;
+        Text body;
+    };
+    const Case cases[] = {
+        {"exactly the limit", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + Text(limit, 'a'), Text(limit, 'a')},
+        {"one byte more", "HTTP/1.1 200 OK\r\nContent-Length: 1001\r\n\r\n" + Text(limit + 1, 'a'), ""},
+        {"announced larger, sent short", "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + Text(10, 'a'), ""},
+        {"no length, larger", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + Text(limit + 1, 'a'), ""},
+    };
+    for (const Case& c : cases) {
+        RawHttpServer server(c.response);
+        EXPECT_EQ(as_text(http_read_file(server.url("/x"), limits)), c.body) << c.label;
+    }
+}
+
+TEST(HttpClient, AnAbandonScopeEndsTheTransferInProgressAndItsConnection)
+{
+    HostileHttpServer server(Behaviour::never_answers);
+    std::atomic<bool> newer_work{false};
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        newer_work = true;
+    });
+    const auto start = Clock::now();
+    {
+        const TransferAbandonScope scope([&] { return newer_work.load(); });
+        EXPECT_TRUE(http_read_file(server.url("/x"), {std::chrono::seconds(60), 1 << 20}).empty());
+    }
+    later.join();
+    EXPECT_LT(seconds_since(start), 10.0);
+    EXPECT_EQ(server.connections(), 1);
+    for (int i = 0; i < 200 && server.open_connections() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server.open_connections(), 0) << "the connection is closed, not left behind";
+
+    // Out of the scope, the same thread's requests go on as before.
+    RawHttpServer good("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    EXPECT_EQ(as_text(http_read_file(good.url("/x"), {std::chrono::seconds(10), 1 << 20})), "ok");
 }
 
 // Runs in a child process: the stop request is for good.
@@ -171,7 +259,7 @@ TEST(HttpClientDeathTest, StopRequestAbandonsATransfer)
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 request_worker_stop();
             }).detach();
-            std::_Exit(http_read_file(server.url("/slow")).empty() ? 0 : 1);
+            std::_Exit(http_read_file(server.url("/slow"), limits).empty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <tuple>
 
 namespace quvanto {
@@ -18,6 +19,7 @@ namespace flag = platform::http_flag;
 
 constexpr char default_agent[] = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
 constexpr char empty_ok[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+constexpr platform::TransferLimits limits{std::chrono::seconds(10), 1 << 20};
 
 Text as_text(const Bytes& bytes)
 {
@@ -62,7 +64,7 @@ TEST(HttpRequest, UrlOnlyGetSendsTheDefaultAgentAndHeaderLinesInOrder)
     const Text url = server.url("/data/shuju.ini?x=1");
     RequestOptions options;
 
-    EXPECT_EQ(as_text(http_request(url, options)), "hello");
+    EXPECT_EQ(as_text(http_request(url, options, limits)), "hello");
 
     EXPECT_EQ(only_request(server),
               request_start("GET", "/data/shuju.ini?x=1", server.port()) + default_header_text(url) + "\r\n\r\n");
@@ -77,7 +79,7 @@ TEST(HttpRequest, UrlOnlyOverloadReturnsTheBody)
 {
     LoopbackServer server;
     server.serve("/a.dat", "payload");
-    EXPECT_EQ(as_text(http_request(server.url("/a.dat"))), "payload");
+    EXPECT_EQ(as_text(http_request(server.url("/a.dat"), limits)), "payload");
     EXPECT_EQ(server.hits("/a.dat"), 1);
 }
 
@@ -118,7 +120,7 @@ TEST(HttpRequest, MethodChoosesVerbAndBody)
         RawHttpServer server(empty_ok);
         const Text url = server.url("/form");
         RequestOptions options{.method = static_cast<HttpMethod>(c.method), .post_text = "abc"};
-        http_request(url, options);
+        http_request(url, options, limits);
 
         const Text request = only_request(server);
         const Text label = "method " + std::to_string(c.method);
@@ -139,7 +141,7 @@ TEST(HttpRequest, PostBytesWinOverPostText)
 {
     RawHttpServer server(empty_ok);
     RequestOptions options{.method = HttpMethod::post, .post_text = "text", .post_bytes = as_bytes("bytes")};
-    http_request(server.url(), options);
+    http_request(server.url(), options, limits);
     EXPECT_TRUE(only_request(server).ends_with("\r\n\r\nbytes"));
     EXPECT_EQ(options.post_bytes, as_bytes("bytes"));
 }
@@ -165,7 +167,7 @@ TEST(HttpRequest, HeaderTextRules)
         RawHttpServer server(empty_ok);
         const Text url = server.url("/h");
         RequestOptions options{.cookies = c.cookies, .headers = c.headers};
-        http_request(url, options);
+        http_request(url, options, limits);
 
         Text expected = default_header_text(url);
         if (!c.adds_accept)
@@ -197,7 +199,7 @@ TEST(HttpRequest, ResponseCookies)
     for (const Case& c : cases) {
         RawHttpServer server(c.response);
         RequestOptions options{.cookies = c.cookies};
-        http_request(server.url(), options);
+        http_request(server.url(), options, limits);
         EXPECT_EQ(options.returned_cookies, c.expected) << c.label;
         if (c.cookies) {
             EXPECT_EQ(options.cookies, c.expected) << c.label;
@@ -205,7 +207,7 @@ TEST(HttpRequest, ResponseCookies)
     }
     RawHttpServer server(two_lines);
     RequestOptions options;
-    http_request(server.url(), options);
+    http_request(server.url(), options, limits);
     EXPECT_NE(options.returned_headers->find("\r\nSet-Cookie: b=2\r\n"), Text::npos) << "spelling normalised";
 }
 
@@ -219,22 +221,22 @@ TEST(HttpRequest, Redirects)
     server.serve("/loop", Response{.body = "again", .status = 302, .headers = {{"Location", "/loop"}}});
 
     RequestOptions followed;
-    EXPECT_EQ(as_text(http_request(server.url("/old"), followed)), "moved here");
+    EXPECT_EQ(as_text(http_request(server.url("/old"), followed, limits)), "moved here");
     EXPECT_TRUE(followed.returned_headers->starts_with("HTTP/1.1 200 OK\r\n"));
 
     RequestOptions not_followed{.no_redirect = true};
-    EXPECT_EQ(as_text(http_request(server.url("/old"), not_followed)), "redirect page");
+    EXPECT_EQ(as_text(http_request(server.url("/old"), not_followed, limits)), "redirect page");
     EXPECT_TRUE(not_followed.returned_headers->starts_with("HTTP/1.1 302 "));
     EXPECT_EQ(server.hits("/new"), 1);
 
     for (const char* path : {"/to-file", "/to-ftp"}) {
         RequestOptions options;
-        const Text body = as_text(http_request(server.url(path), options));
+        const Text body = as_text(http_request(server.url(path), options, limits));
         EXPECT_EQ(body.find("root:"), Text::npos) << path;
         EXPECT_TRUE(options.returned_headers->starts_with("HTTP/1.1 302 ")) << path;
     }
 
-    http_request(server.url("/loop"));
+    http_request(server.url("/loop"), limits);
     EXPECT_EQ(server.hits("/loop"), 11) << "the first request and at most 10 redirects";
 }
 
@@ -251,8 +253,29 @@ TEST(HttpRequest, ClosedPortGivesEmptyBytesAndUntouchedOptions)
                                .proxy = ""};
     RequestOptions options = given;
     const Text url = "http://127.0.0.1:" + std::to_string(testing::closed_loopback_port()) + "/x";
-    EXPECT_TRUE(http_request(url, options).empty());
+    EXPECT_TRUE(http_request(url, options, limits).empty());
     EXPECT_TRUE(all_fields(options) == all_fields(given));
+}
+
+TEST(HttpRequest, OnlyTheSendFailsStillFillsTheFieldsThatAreWrittenBack)
+{
+    // The server takes the request and closes without a byte of response.
+    RawHttpServer server("");
+    const Text url = server.url("/x");
+    for (const bool cookies_given : {false, true}) {
+        SCOPED_TRACE(cookies_given ? "cookies given" : "no cookies");
+        RequestOptions options{.returned_cookies = "old", .returned_headers = "old"};
+        if (cookies_given)
+            options.cookies = "b=2; c=3";
+        EXPECT_TRUE(http_request(url, options, limits).empty());
+        const Text cookie_line = cookies_given ? "\r\nCookie: b=2; c=3" : "";
+        EXPECT_EQ(options.headers, default_header_text(url) + cookie_line);
+        EXPECT_EQ(options.returned_headers, Text(5000, ' '));
+        EXPECT_EQ(options.returned_cookies, cookies_given ? "b=2; c=3" : "");
+        if (cookies_given) {
+            EXPECT_EQ(options.cookies, "b=2; c=3");
+        }
+    }
 }
 
 TEST(HttpRequest, StatusIsNeverExamined)
@@ -260,7 +283,7 @@ TEST(HttpRequest, StatusIsNeverExamined)
     LoopbackServer server;
     server.serve("/gone", Response{.body = "no such file", .status = 404});
     RequestOptions options;
-    EXPECT_EQ(as_text(http_request(server.url("/gone"), options)), "no such file");
+    EXPECT_EQ(as_text(http_request(server.url("/gone"), options, limits)), "no such file");
     EXPECT_TRUE(options.returned_headers->starts_with("HTTP/1.1 404 "));
 }
 
@@ -269,7 +292,7 @@ TEST(HttpRequest, ServerClosingMidBodyGivesWhatWasRead)
     const Text part(3000, 'x');
     RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 10000\r\n\r\n" + part);
     RequestOptions options;
-    EXPECT_EQ(as_text(http_request(server.url(), options)), part);
+    EXPECT_EQ(as_text(http_request(server.url(), options, limits)), part);
     EXPECT_TRUE(options.returned_headers->starts_with("HTTP/1.1 200 OK\r\n"));
 }
 
@@ -289,7 +312,7 @@ TEST(HttpRequest, HeaderBlockMustFitTheBufferWithItsEndMark)
     for (const Case& c : cases) {
         RawHttpServer server(response_with_block(c.block_size));
         RequestOptions options{.cookies = "b=2"};
-        http_request(server.url(), options);
+        http_request(server.url(), options, limits);
         const Text label = "block of " + std::to_string(c.block_size);
         if (c.fits) {
             EXPECT_EQ(options.returned_headers, response_with_block(c.block_size)) << label;
@@ -314,7 +337,7 @@ TEST(HttpRequest, ProxyIsUsedForBothSchemes)
     for (const Case& c : cases) {
         RawHttpServer proxy("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
         RequestOptions options{.proxy = "127.0.0.1:" + std::to_string(proxy.port())};
-        http_request(c.url, options);
+        http_request(c.url, options, limits);
         EXPECT_TRUE(only_request(proxy).starts_with(c.proxy_sees)) << c.url << " sent " << only_request(proxy);
     }
 }
@@ -333,7 +356,7 @@ TEST(HttpRequest, BadInputGivesEmptyBytes)
     };
     for (const Text& url : cases) {
         RequestOptions options;
-        EXPECT_TRUE(http_request(url, options).empty()) << "[" << url << "]";
+        EXPECT_TRUE(http_request(url, options, limits).empty()) << "[" << url << "]";
         EXPECT_FALSE(options.headers) << "[" << url << "]";
     }
 }

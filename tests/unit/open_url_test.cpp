@@ -63,10 +63,16 @@ TEST_F(OpenUrlTest, WebLinkArrivesOnceAsOneArgument)
     EXPECT_EQ(wait_for_log(2), "argc=1\narg=" + link + "\n");
 }
 
+TEST_F(OpenUrlTest, BlanksAroundAWebLinkAreTrimmed)
+{
+    quvanto::open_url("  http://a.b/x \xA1\xA1");
+    EXPECT_EQ(wait_for_log(2), "argc=1\narg=http://a.b/x\n");
+}
+
 TEST_F(OpenUrlTest, OtherSchemesAndTheEmptyLinkAreDropped)
 {
     for (const Text& link : {Text(), Text("file:///etc/passwd"), Text("javascript:alert(1)"), Text("-h"),
-                             Text(" http://a.b/"), Text("httpx://a.b/")})
+                             Text(" file:///etc/passwd"), Text(" "), Text("httpx://a.b/")})
         quvanto::open_url(link);
     // A web link after them shows the opener has run; a dropped link would have started before it.
     quvanto::open_url("HTTPS://A.B/end");

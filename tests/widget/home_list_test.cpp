@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace quvanto::testing {
 namespace {
 
@@ -41,6 +46,43 @@ TEST_F(HomeList, FirstLoadFillsTheHomePage)
     EXPECT_FALSE(state_->first_load);
     EXPECT_EQ(platform::control(names::main_window, names::marker_bar).left(),
               platform::control(names::main_window, names::home_button).left());
+}
+
+TEST_F(HomeList, ProgressLabelShowsEveryRoundedPercentage)
+{
+    struct Case
+    {
+        int records;
+        // Record number and the percentage the label shows after it; every record writes the label once.
+        std::vector<std::pair<int, int>> shown;
+    };
+    const Case cases[] = {
+        {3, {{1, 33}, {2, 67}, {3, 100}}},
+        {8, {{1, 13}, {2, 25}, {3, 38}, {4, 50}, {5, 63}, {6, 75}, {7, 88}, {8, 100}}},
+        {200, {{1, 1}, {3, 2}, {29, 15}, {199, 100}, {200, 100}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.records) + " records");
+        std::mutex mutex;
+        std::vector<Text> written;
+        const platform::WindowHandle label = platform::window_handle(names::main_window, names::progress_label);
+        platform::testing::set_caption_observer([&](platform::WindowHandle control, const Text& caption) {
+            std::lock_guard lock(mutex);
+            if (control == label)
+                written.push_back(caption);
+        });
+        Text file;
+        for (int record = 1; record <= c.records; ++record)
+            file += "商品名字[" + std::to_string(record) + "]|";
+        platform::control(names::main_window, names::page_label).set_caption({});
+        load_home(file + "end");
+        platform::testing::set_caption_observer({});
+
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(written.size(), static_cast<std::size_t>(c.records));
+        for (const auto& [record, percent] : c.shown)
+            EXPECT_EQ(written[record - 1], "数据正在加载中：" + std::to_string(percent) + "%") << "record " << record;
+    }
 }
 
 TEST_F(HomeList, HomeClickRefillsFromTheStoredList)

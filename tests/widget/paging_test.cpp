@@ -54,20 +54,35 @@ TEST_F(Paging, ForwardToTheEndAndBack)
     EXPECT_EQ(popups(), (std::vector<PopupSeen>{last_page_popup, first_page_popup}));
 }
 
-TEST_F(Paging, PreviousDecidesFromTheStoredPage)
+TEST_F(Paging, PreviousDecidesFromTheStoredPageNextFromTheListsPage)
 {
-    // The stored page says 3 while the list shows page 1: previous turns to page 2.
-    state_->current_page = 3;
-    press("前一页按钮");
-    EXPECT_EQ(caption(names::page_label), "2/3");
-    EXPECT_TRUE(popups().empty());
-
-    // The stored page says 1 while the list shows page 3: previous only tells the user.
-    deal_list()->set_page(3);
-    state_->current_page = 1;
-    press("前一页按钮");
-    EXPECT_EQ(caption(names::page_label), "3/3");
-    EXPECT_EQ(popups(), std::vector<PopupSeen>{first_page_popup});
+    // A fill that leaves the page state as it was makes the stored page and the list's page differ.
+    struct Case
+    {
+        const char* button;
+        int stored_page;
+        int list_page;
+        const char* label;
+        std::vector<PopupSeen> popups;
+    };
+    const Case cases[] = {
+        {"前一页按钮", 3, 1, "2/3", {}},
+        {"前一页按钮", 1, 3, "3/3", {first_page_popup}},
+        {"后一页按钮", 3, 1, "2/3", {}},
+        {"后一页按钮", 1, 3, "3/3", {last_page_popup}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " stored " + std::to_string(c.stored_page) + ", list on " +
+                     std::to_string(c.list_page));
+        const std::size_t popups_before = popups().size();
+        deal_list()->set_page(c.list_page);
+        state_->current_page = c.stored_page;
+        press(c.button);
+        EXPECT_EQ(caption(names::page_label), c.label);
+        const std::vector<PopupSeen> all = popups();
+        EXPECT_EQ(std::vector<PopupSeen>(all.begin() + static_cast<std::ptrdiff_t>(popups_before), all.end()),
+                  c.popups);
+    }
 }
 
 } // namespace

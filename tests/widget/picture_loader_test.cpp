@@ -1,7 +1,9 @@
 // The picture loader against a loopback server, on the real main-window deal list.
 #include "catalogue/picture_loader.h"
 
+#include "catalogue/paging.h"
 #include "tests/support/catalogue_test_window.h"
+#include "tests/support/hostile_http_server.h"
 #include "tests/support/loopback_server.h"
 
 #include "platform/runtime/runtime.h"
@@ -9,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,15 @@ const unsigned char png_bytes[] = {
     0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xFD, 0xD4, 0x9A, 0x73, 0x00, 0x00, 0x00, 0x10, 0x49,
     0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x44, 0x0C, 0x10, 0x0A, 0x00, 0x1F, 0xEE, 0x03, 0xFD,
     0x8B, 0x5F, 0x14, 0xD4, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+
+using testing::HostileHttpServer;
+using Behaviour = HostileHttpServer::Behaviour;
+
+int thread_count()
+{
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<int>(std::distance(begin(tasks), end(tasks)));
+}
 
 class PictureLoaderTest : public testing::CatalogueWindowTest
 {
@@ -166,6 +179,51 @@ TEST_F(PictureLoaderTest, EmptyListOrNoProgramStateDownloadsNothing)
     set_program_state(state);
     EXPECT_EQ(host.hits(path_of(1)), 0);
     EXPECT_FALSE(has_picture(1));
+}
+
+TEST_F(PictureLoaderTest, AHostilePictureHostCostsOnlyItsOwnCards)
+{
+    platform::testing::cap_request_time_limits(std::chrono::milliseconds(500));
+    serve_pictures(3);
+    for (const Behaviour behaviour : HostileHttpServer::every_behaviour) {
+        SCOPED_TRACE(describe(behaviour));
+        HostileHttpServer hostile(behaviour);
+        const platform::DealList::Generation generation = fill({path_of(1), "", path_of(3)});
+        deal_list()->set_text(generation, 2, 1, hostile.url("/2.png"));
+
+        load_page_pictures();
+
+        EXPECT_TRUE(has_picture(1));
+        EXPECT_EQ(deal_list()->value(2, 1), -1) << "a picture past its limits is a failed one";
+        EXPECT_TRUE(has_picture(3)) << "the cards after it still get theirs";
+        EXPECT_EQ(deal_list()->text(2, 2), "商品名字") << "the card keeps its texts";
+    }
+    platform::testing::cap_request_time_limits(std::nullopt);
+}
+
+TEST_F(PictureLoaderTest, SixtyQuickPageTurnsWhilePicturesStallLeaveOneLoader)
+{
+    HostileHttpServer stalling(Behaviour::never_answers);
+    const int threads_before = thread_count();
+    const auto list = deal_list();
+    const platform::DealList::Generation generation = list->delete_all();
+    for (int card = 1; card <= 61 * 8; ++card) {
+        list->append_card(generation);
+        list->set_text(generation, card, 1, stalling.url("/" + std::to_string(card) + ".png"));
+    }
+    list->set_page(1);
+    start_picture_loader();
+    for (int click = 0; click < 60; ++click)
+        next_page();
+    ASSERT_EQ(list->current_page(), 61);
+
+    // Each older loader gives up its download within about a second of the newer one's start.
+    EXPECT_TRUE(wait_for([&] { return stalling.open_connections() <= 1; }, 15000))
+        << stalling.open_connections() << " connections still open";
+    EXPECT_TRUE(wait_for([&] { return thread_count() <= threads_before + 2; }, 15000))
+        << thread_count() - threads_before << " more threads than before";
+    EXPECT_TRUE(wait_for([&] { return stalling.connections() >= 1 && stalling.open_connections() == 1; }, 5000))
+        << "the newest loader still waits for its first picture";
 }
 
 } // namespace

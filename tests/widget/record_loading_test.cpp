@@ -2,7 +2,12 @@
 
 #include "catalogue/categories.h"
 #include "catalogue/record_loading.h"
+#include "net/data_file.h"
+#include "net/data_host.h"
 #include "platform/system/threads.h"
+#include "platform/testing/testing.h"
+#include "tests/support/hostile_http_server.h"
+#include <build_settings.h>
 
 #include <gtest/gtest.h>
 
@@ -63,7 +68,47 @@ TEST_F(RecordLoading, AllCategoriesStoredThenPopup)
     EXPECT_EQ(popups()[0].display_ms, 3000);
 }
 
-TEST_F(RecordLoading, HostDownEmptiesEveryListAndStillTellsTheUser)
+TEST_F(RecordLoading, OneFileLoadedIsEnoughForTheDonePopup)
+{
+    host_.serve_data_file("meizhuan.dat", "商品名字[口红]|end");
+    ASSERT_TRUE(platform::run_thread(load_all_categories));
+    ASSERT_TRUE(wait_for([&] { return !popups().empty(); }));
+    EXPECT_EQ(state_->records(CategoryKey::makeup).get()->size(), 2u);
+    ASSERT_EQ(popups().size(), 1u);
+    EXPECT_EQ(popups()[0].text, "数据加载完毕~");
+}
+
+TEST_F(RecordLoading, AMisbehavingFileFailsWithinItsTimeLimitAndTheOthersStillLoad)
+{
+    using Behaviour = HostileHttpServer::Behaviour;
+    platform::testing::cap_request_time_limits(std::chrono::milliseconds(500));
+    for (const Behaviour behaviour : HostileHttpServer::every_behaviour) {
+        SCOPED_TRACE(describe(behaviour));
+        HostileHttpServer host(behaviour);
+        set_data_host_url(host.url("/"));
+        // Every category file but the first in load order is served properly.
+        for (const Category& row : categories()) {
+            state_->records(row.key).replace({"old", "end"});
+            if (row.key != CategoryKey::accessories)
+                host.serve(Text("/") + row.file_name,
+                           encode_data_file(Text("商品名字[") + row.caption + "]|end", build_settings::data_file_key));
+        }
+        const std::size_t popups_before = popups().size();
+        ASSERT_TRUE(platform::run_thread(load_all_categories));
+        ASSERT_TRUE(wait_for([&] { return popups().size() > popups_before; }, 20000));
+
+        for (const Category& row : categories()) {
+            const RecordListPtr list = state_->records(row.key).get();
+            if (row.key == CategoryKey::accessories)
+                EXPECT_TRUE(list->empty()) << "a failed download replaces the list as any failure does";
+            else
+                EXPECT_EQ(*list, (RecordList{Text("商品名字[") + row.caption + "]", "end"})) << row.file_name;
+        }
+    }
+    platform::testing::cap_request_time_limits(std::nullopt);
+}
+
+TEST_F(RecordLoading, HostDownEmptiesEveryListAndSaysLoadingFailed)
 {
     for (const Category& row : categories())
         state_->records(row.key).replace({"old", "end"});
@@ -74,7 +119,9 @@ TEST_F(RecordLoading, HostDownEmptiesEveryListAndStillTellsTheUser)
     for (const Category& row : categories())
         EXPECT_TRUE(state_->records(row.key).get()->empty()) << row.file_name;
     ASSERT_EQ(popups().size(), 1u);
-    EXPECT_EQ(popups()[0].text, "数据加载完毕~");
+    EXPECT_EQ(popups()[0].title, "提示：");
+    EXPECT_EQ(popups()[0].text, "数据加载失败，请检查网络~");
+    EXPECT_EQ(popups()[0].display_ms, 3000);
 }
 
 } // namespace

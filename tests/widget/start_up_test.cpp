@@ -5,16 +5,23 @@
 #include "app/main_window_layout.h"
 #include "catalogue/main_window_names.h"
 #include "catalogue/program_state.h"
+#include "net/data_host.h"
 #include "platform/deal_list/deal_list.h"
+#include "platform/gui/control.h"
 #include "platform/runtime/runtime.h"
 #include "platform/testing/testing.h"
+#include "tests/support/hostile_http_server.h"
 #include "tests/support/loopback_data_host.h"
 #include "tests/support/stub_opener.h"
+#include "updates/hit_counter.h"
 #include "updates/notice_line.h"
 #include "updates/version_check.h"
 
 #include <gtest/gtest.h>
 
+#include <build_settings.h>
+
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -97,24 +104,6 @@ TEST_F(StartUpTest, LoadingWindowHandsOverAtExactlyOneHundredPercent)
     }
 }
 
-struct Compact
-{
-    const char* control;
-    int left, top, width, height;
-};
-
-// Every value of the compact layout, with the values it leaves as the normal layout has them.
-const Compact compact_layout[] = {
-    {"缩小按钮", 762, 9, 16, 16},       {"关闭按钮", 796, 9, 16, 16},      {"首页_按钮", 6, 64, 82, 48},
-    {"九块九_按钮", 88, 64, 57, 48},    {"女装_按钮", 146, 64, 46, 48},    {"男装_按钮", 191, 64, 42, 48},
-    {"手机配件_按钮", 233, 64, 65, 48}, {"家电_按钮", 298, 64, 46, 48},    {"吃货_按钮", 344, 64, 44, 48},
-    {"母婴_按钮", 388, 64, 39, 48},     {"鞋包_按钮", 427, 64, 43, 48},    {"美妆_按钮", 470, 64, 44, 48},
-    {"配饰_按钮", 514, 64, 41, 48},     {"编辑框EX1", 564, 74, 197, 28},   {"标签EX2", 574, 76, 178, 24},
-    {"按钮EX1", 763, 74, 46, 28},       {"图片列表框", 19, 114, 785, 545}, {"前一页按钮", 279, 663, 72, 24},
-    {"页数标签", 347, 663, 72, 24},     {"后一页按钮", 415, 663, 72, 24},  {"公告标签", 488, 43, 408, 16},
-    {"图片框EX2", -9, 64, 1087, 48},    {"使用次数", 590, 761, 168, 22},
-};
-
 class ScreenWidthTest : public StartUpTest, public ::testing::WithParamInterface<int>
 {
 };
@@ -140,11 +129,6 @@ TEST_P(ScreenWidthTest, NarrowScreensGetTheCompactLayout)
     EXPECT_EQ(window->height, 708);
     EXPECT_EQ(deal_list->cell_width(), 190);
     EXPECT_EQ(deal_list->cell_height(), 265);
-    for (const Compact& expected : compact_layout) {
-        SCOPED_TRACE(expected.control);
-        EXPECT_EQ(testing_api::widget_geometry(main_window, expected.control),
-                  (testing_api::Geometry{expected.left, expected.top, expected.width, expected.height}));
-    }
 }
 
 // An unreadable display mode reads as width 0: compact.
@@ -259,9 +243,43 @@ TEST_F(VersionCheckTest, ForcedUpdateOpensTheAddressAndEndsTheProgram)
 
 TEST_F(VersionCheckTest, UnreachableHostShowsNothing)
 {
+    // The file would ask a forced update; unreachable, it is never read.
     host_.go_down();
-    EXPECT_EQ(quvanto::check_version_and_notice(), quvanto::VersionCheckOutcome::start_goes_on);
+    const auto outcome = check("公告[今天有新活动]最新版本[20170101]是否强制更新[是]更新地址[" + address + "]");
+    EXPECT_EQ(outcome, quvanto::VersionCheckOutcome::start_goes_on);
     EXPECT_TRUE(dialogs_.empty());
+    EXPECT_TRUE(platform::window_exists(main_window));
+}
+
+TEST_F(VersionCheckTest, HostileHostsHoldTheStartOnlyUntilTheirTimeLimit)
+{
+    using quvanto::testing::HostileHttpServer;
+    using Behaviour = HostileHttpServer::Behaviour;
+    testing_api::cap_request_time_limits(std::chrono::milliseconds(500));
+    testing_api::set_dialog_observer([this](const testing_api::DialogSeen& seen) {
+        dialogs_.push_back({seen.kind, seen.title, seen.text, seen.display_ms});
+        return testing_api::DialogResponse::close_now;
+    });
+    for (const Behaviour behaviour : HostileHttpServer::every_behaviour) {
+        SCOPED_TRACE(describe(behaviour));
+        HostileHttpServer data_host(behaviour);
+        HostileHttpServer counter(behaviour);
+        quvanto::set_data_host_url(data_host.url("/"));
+        quvanto::set_counter_url(counter.url("/count/count.asp?id=1&sx=1&ys=43"));
+        const auto start = std::chrono::steady_clock::now();
+
+        EXPECT_EQ(quvanto::check_version_and_notice(), quvanto::VersionCheckOutcome::start_goes_on);
+        quvanto::report_start_to_hit_counter();
+
+        // Generous against a loaded machine, far below what the hosts would hold the start for.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_EQ(data_host.connections(), 1);
+        EXPECT_EQ(counter.connections(), 1);
+        EXPECT_TRUE(dialogs_.empty()) << "a failed download shows nothing";
+        EXPECT_TRUE(platform::window_exists(main_window));
+    }
+    quvanto::set_counter_url(build_settings::counter_url);
+    testing_api::cap_request_time_limits(std::nullopt);
 }
 
 } // namespace

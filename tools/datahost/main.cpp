@@ -2,24 +2,23 @@
 //
 // Serves the files under DIR by name over HTTP/1.1 and answers the hit counter's page. Each counter
 // hit is printed on stdout ("counter hit: <query>"), each request is logged on stderr. SIGINT and
-// SIGTERM stop it cleanly with exit status 0.
+// SIGTERM stop it cleanly with exit status 0. One thread serves every connection, so a slow or idle
+// client holds a socket, never a worker; see limits.h for how long each may take.
 
-#include <httplib.h>
+#include "tools/datahost/server.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <mutex>
 #include <optional>
-#include <pthread.h>
-#include <sstream>
 #include <string>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -63,66 +62,22 @@ std::optional<Options> parse_options(int argc, char** argv)
     return options;
 }
 
-// Maps a decoded request path to a regular file inside root (itself canonical). Anything that could
-// leave root is refused outright: "..", absolute paths, and symlinks whose target lies outside.
-std::optional<fs::path> resolve_file(const fs::path& root, const std::string& request_path)
-{
-    if (request_path.empty() || request_path.front() != '/' || request_path.find('\0') != std::string::npos)
-        return std::nullopt;
-    const fs::path relative(request_path.substr(1));
-    if (relative.empty() || relative.has_root_path())
-        return std::nullopt;
-    if (std::any_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; }))
-        return std::nullopt;
-
-    std::error_code error;
-    const fs::path full = fs::weakly_canonical(root / relative, error);
-    if (error)
-        return std::nullopt;
-    const auto [root_end, full_it] = std::mismatch(root.begin(), root.end(), full.begin(), full.end());
-    if (root_end != root.end() || full_it == full.end())
-        return std::nullopt;
-    if (!fs::is_regular_file(full, error))
-        return std::nullopt;
-    return full;
-}
-
-std::string content_type(const fs::path& file)
-{
-    const std::string ext = file.extension().string();
-    if (ext == ".html" || ext == ".htm")
-        return "text/html; charset=utf-8";
-    if (ext == ".jpg" || ext == ".jpeg")
-        return "image/jpeg";
-    if (ext == ".png")
-        return "image/png";
-    if (ext == ".gif")
-        return "image/gif";
-    return "application/octet-stream";
-}
-
-std::optional<std::string> read_file(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string query_of(const httplib::Request& request)
-{
-    const auto mark = request.target.find('?');
-    return mark == std::string::npos ? std::string() : request.target.substr(mark + 1);
-}
-
-std::mutex output_mutex;
-
 void print_line(std::FILE* stream, const std::string& line)
 {
-    const std::lock_guard lock(output_mutex);
     std::fputs(line.c_str(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
+}
+
+// Each connection may hold a socket and an open file.
+void allow_descriptors_for(std::size_t connections)
+{
+    rlimit limit{};
+    const rlim_t wanted = static_cast<rlim_t>(connections) * 2 + 64;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= wanted)
+        return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 } // namespace
@@ -141,59 +96,29 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    // Signals go to one waiting thread only, so that the server's threads are never interrupted and
-    // the stop runs outside a signal handler.
-    sigset_t stop_signals;
-    sigemptyset(&stop_signals);
-    sigaddset(&stop_signals, SIGINT);
-    sigaddset(&stop_signals, SIGTERM);
-    sigaddset(&stop_signals, SIGUSR1);
-    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
-
-    httplib::Server server;
-    // Without the library's default SO_REUSEPORT a second host on a busy port fails loudly instead of
-    // sharing it with a stale one.
-    server.set_socket_options([](int socket) {
-        const int on = 1;
-        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
-    });
-    server.Get("/count/count.asp", [](const httplib::Request& request, httplib::Response& response) {
-        print_line(stdout, "counter hit: " + query_of(request));
-        response.set_content("<html><body>counted</body></html>\n", "text/html; charset=utf-8");
-    });
-    server.Get(".*", [&root](const httplib::Request& request, httplib::Response& response) {
-        const auto file = resolve_file(root, request.path);
-        const auto body = file ? read_file(*file) : std::nullopt;
-        if (!body) {
-            response.status = 404;
-            response.set_content("not found\n", "text/plain");
-            return;
-        }
-        response.set_content(*body, content_type(*file));
-    });
-    server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
-        print_line(stderr, request.remote_addr + " " + request.method + " " + request.target + " " +
-                               std::to_string(response.status));
-    });
-
-    const int port = options->port == 0 ? server.bind_to_any_port(options->bind)
-                                        : (server.bind_to_port(options->bind, options->port) ? options->port : -1);
-    if (port < 0) {
+    const quvanto::datahost::Limits limits;
+    allow_descriptors_for(limits.max_connections);
+    boost::asio::io_context io(1);
+    quvanto::datahost::Server server(io,
+                                     {root,
+                                      [](const std::string& query) { print_line(stdout, "counter hit: " + query); },
+                                      [](const std::string& line) { print_line(stderr, line); }},
+                                     limits);
+    const auto port = server.listen(options->bind, options->port);
+    if (!port) {
         std::fprintf(stderr, "quvanto-datahost: cannot listen on %s:%d\n", options->bind.c_str(), options->port);
         return 1;
     }
     print_line(stderr, "quvanto-datahost: serving " + root.string() + " on http://" + options->bind + ":" +
-                           std::to_string(port) + "/");
+                           std::to_string(*port) + "/");
 
-    std::thread stopper([&server, &stop_signals] {
-        int signal_number = 0;
-        sigwait(&stop_signals, &signal_number);
-        server.stop();
+    boost::asio::signal_set stop_signals(io, SIGINT, SIGTERM);
+    stop_signals.async_wait([&server](const boost::system::error_code& waited, int) {
+        if (!waited)
+            server.stop();
     });
-    const bool listened = server.listen_after_bind();
-    // Wakes the stopper when the server ended on its own; harmless when a signal already stopped it.
-    pthread_kill(stopper.native_handle(), SIGUSR1);
-    stopper.join();
+    server.start();
+    io.run();
     print_line(stderr, "quvanto-datahost: stopped");
-    return listened ? 0 : 1;
+    return 0;
 }

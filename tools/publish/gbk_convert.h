@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quvanto::publish {
 
@@ -14,10 +15,10 @@ struct Converted
 };
 
 // UTF-8 to GBK. Refuses malformed UTF-8, a character that GBK cannot hold, and a zero byte (a data
-// file's payload ends at its first zero byte).
-Converted utf8_to_gbk(const std::string& utf8);
+// file's payload ends at its first zero byte). Needs no more memory than the input's size beside it.
+Converted utf8_to_gbk(std::string_view utf8);
 
 // GBK to UTF-8. Refuses bytes that are not GBK.
-Converted gbk_to_utf8(const std::string& gbk);
+Converted gbk_to_utf8(std::string_view gbk);
 
 } // namespace quvanto::publish

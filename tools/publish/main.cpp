@@ -6,65 +6,59 @@
 
 #include "net/data_file.h"
 #include "tools/publish/gbk_convert.h"
+#include "tools/publish/output_file.h"
 
 #include <build_settings.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
 using quvanto::publish::Converted;
 
+constexpr char usage[] =
+    "usage: quvanto-publish SRC DST\n"
+    "       quvanto-publish --decode SRC DST\n"
+    "\n"
+    "Turns a plain UTF-8 source into a data file for this build's key and mask, or with --decode a data\n"
+    "file back into its UTF-8 source. A UTF-8 byte-order mark at the start of SRC is skipped.\n"
+    "\n"
+    "DST \"-\" is standard output. A DST that is a regular file is replaced at once: the new content goes\n"
+    "to a temporary file in DST's folder, takes the old file's mode and is renamed over it, so a reader\n"
+    "sees the old file or the new one, never half of one. Other hard links to the old file keep the old\n"
+    "content. A DST that is a symbolic link, a device or a pipe is written through, in place: the link\n"
+    "stays and its target gets the new content. On any refusal DST is left untouched.\n";
+
+constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
+
+// The whole file, read into a buffer of its size (no doubling growth on the way).
 std::optional<std::string> read_file(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    struct stat status
+    {
+    };
+    std::string bytes;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        bytes.reserve(static_cast<std::size_t>(status.st_size));
+    char chunk[64 * 1024];
+    ssize_t got = 0;
+    while ((got = ::read(fd, chunk, sizeof chunk)) > 0)
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    ::close(fd);
+    if (got < 0)
         return std::nullopt;
     return bytes;
-}
-
-// Writes to a temporary file beside `path` and renames it into place, so that a reader never sees a
-// half-written file and a failure leaves nothing behind. Returns the reason of a failure, else empty.
-std::string write_file_atomically(const std::string& path, const std::string& bytes)
-{
-    const std::filesystem::path target(path);
-    std::string pattern = (target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path()) /
-                          ("." + target.filename().string() + ".XXXXXX");
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0)
-        return std::strerror(errno);
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    bool ok = true;
-    while (ok && left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        ok = written > 0;
-        if (ok) {
-            data += written;
-            left -= static_cast<std::size_t>(written);
-        }
-    }
-    ok = ok && fchmod(fd, 0644) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && std::rename(pattern.c_str(), path.c_str()) == 0;
-    if (ok)
-        return {};
-    const std::string reason = std::strerror(errno);
-    std::remove(pattern.c_str());
-    return reason;
 }
 
 int fail(const std::string& path, const std::string& reason)
@@ -73,44 +67,97 @@ int fail(const std::string& path, const std::string& reason)
     return 1;
 }
 
-Converted publish(const std::string& source)
+// The data file of a GBK payload, handed out piece by piece so that its hex form (twice the payload)
+// never stands in memory whole.
+class DataFilePieces
 {
-    Converted gbk = quvanto::publish::utf8_to_gbk(source);
-    if (gbk.ok())
-        gbk.text = quvanto::encode_data_file(gbk.text, build_settings::data_file_key);
-    return gbk;
+public:
+    explicit DataFilePieces(const std::string& payload) : payload_(payload) {}
+
+    std::string_view next()
+    {
+        if (done_ >= payload_.size()) {
+            if (tail_written_)
+                return {};
+            tail_written_ = true;
+            piece_ = quvanto::data_file_check_tail(build_settings::data_file_key);
+            return piece_;
+        }
+        const std::size_t length = std::min(piece_payload, payload_.size() - done_);
+        // Byte by byte, so pieces of the encoding, less their tails, make the whole file's body.
+        piece_ = quvanto::encode_data_file(payload_.substr(done_, length), build_settings::data_file_key);
+        piece_.resize(2 * length);
+        done_ += length;
+        return piece_;
+    }
+
+private:
+    static constexpr std::size_t piece_payload = 64 * 1024;
+    const std::string& payload_;
+    std::size_t done_ = 0;
+    bool tail_written_ = false;
+    std::string piece_;
+};
+
+int publish(const std::string& source_path, const std::string& target_path, std::string source)
+{
+    std::string_view text = source;
+    if (text.substr(0, utf8_byte_order_mark.size()) == utf8_byte_order_mark)
+        text.remove_prefix(utf8_byte_order_mark.size());
+    Converted gbk = quvanto::publish::utf8_to_gbk(text);
+    if (!gbk.ok())
+        return fail(source_path, gbk.error);
+    std::string().swap(source);
+
+    DataFilePieces pieces(gbk.text);
+    const std::string error = quvanto::publish::write_output(target_path, [&pieces] { return pieces.next(); });
+    return error.empty() ? 0 : fail(target_path, "cannot write it: " + error);
 }
 
-Converted unpublish(std::string file)
+int unpublish(const std::string& source_path, const std::string& target_path, std::string file)
 {
     // The client reads a download up to its first zero byte; so does this.
     file.resize(std::strlen(file.c_str()));
     const std::string tail = quvanto::data_file_check_tail(build_settings::data_file_key);
     if (tail.empty() || file.size() < tail.size() || file.compare(file.size() - tail.size(), tail.size(), tail) != 0)
-        return {{}, "the check tail does not match this build's key (not a data file, or made with another key)"};
-    return quvanto::publish::gbk_to_utf8(quvanto::decode_data_file(file, build_settings::data_file_key));
+        return fail(source_path,
+                    "the check tail does not match this build's key (not a data file, or made with another key)");
+    std::string payload = quvanto::decode_data_file(file, build_settings::data_file_key);
+    std::string().swap(file);
+    const Converted utf8 = quvanto::publish::gbk_to_utf8(payload);
+    if (!utf8.ok())
+        return fail(source_path, utf8.error);
+    std::string().swap(payload);
+
+    bool written = false;
+    const std::string error = quvanto::publish::write_output(target_path, [&]() -> std::string_view {
+        if (written)
+            return {};
+        written = true;
+        return utf8.text;
+    });
+    return error.empty() ? 0 : fail(target_path, "cannot write it: " + error);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
     const bool decode = argc == 4 && std::strcmp(argv[1], "--decode") == 0;
     if (argc != 3 && !decode) {
-        std::fputs("usage: quvanto-publish SRC DST\n       quvanto-publish --decode SRC DST\n", stderr);
+        std::fputs(usage, stderr);
         return 2;
     }
     const std::string source_path = argv[decode ? 2 : 1];
     const std::string target_path = argv[decode ? 3 : 2];
 
-    const auto source = read_file(source_path);
+    auto source = read_file(source_path);
     if (!source)
         return fail(source_path, "cannot read it");
-    const Converted result = decode ? unpublish(*source) : publish(*source);
-    if (!result.ok())
-        return fail(source_path, result.error);
-    const std::string write_error = write_file_atomically(target_path, result.text);
-    if (!write_error.empty())
-        return fail(target_path, "cannot write it: " + write_error);
-    return 0;
+    return decode ? unpublish(source_path, target_path, std::move(*source))
+                  : publish(source_path, target_path, std::move(*source));
 }

@@ -21,18 +21,7 @@ namespace platform::detail {
 
 using PicturePtr = std::shared_ptr<const QImage>;
 
-struct TemplateElement
-{
-    int number = 0;
-    ElementKind kind = ElementKind::text;
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    bool wraps = false;
-    std::optional<TextStyle> style;
-    std::optional<std::uint32_t> colour; // 0x00BBGGRR
-};
+using TemplateElement = platform::TemplateElement;
 
 struct CardElement
 {
@@ -83,10 +72,13 @@ public:
 private:
     friend class platform::DealList;
 
-    // These three need mutex_ held. store_value answers whether the card is on the page shown.
+    // These need mutex_ held. store_value answers whether the card is on the page shown.
     bool has_card(int card) const;
+    bool is_picture_element(int element) const;
     bool store_value(int card, int element, std::int64_t value, PicturePtr picture);
     bool on_shown_page(int card) const;
+    // The cards of one page take their pictures from their values (hold) or let go of them.
+    void hold_pictures_of_page(int page, bool hold);
     void schedule_repaint();
 
     mutable std::mutex mutex_;

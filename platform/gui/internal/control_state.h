@@ -25,6 +25,9 @@ struct ControlValues
     std::optional<TextStyle> font;
 };
 
+// What a control whose window is gone, or a handle that names nothing, reads.
+inline const ControlValues detached_values{0, 0, 0, 0, {}, 0, 0, std::nullopt};
+
 // The properties of one control. Reads and writes are safe from any thread. A write schedules one
 // coalesced sync of the control's widget on the GUI thread and never waits for it; once the window is
 // destroyed the state is detached: reads give zero values and writes are ignored.
@@ -37,6 +40,13 @@ public:
 
     // Zero values once detached.
     ControlValues values() const;
+    // One value read under the lock, without copying the texts (a scrolling label reads its place a
+    // hundred times a second). Zero values once detached.
+    template <typename Read> auto read(Read read) const
+    {
+        std::lock_guard lock(mutex_);
+        return read(attached_ ? values_ : detached_values);
+    }
     bool attached() const;
 
     // Applies the change and schedules a sync; ignored once detached.

@@ -14,7 +14,8 @@ namespace platform {
 QString fallback_face();
 
 // The style's font: its face when installed, else the fallback face; size in pixels; bold and italic
-// from the style; anti-aliasing from the rendering hint (1 and 2 draw without it).
+// from the style; anti-aliasing from the rendering hint (1 and 2 draw without it). Made once per style
+// and kept for the rest of the run. Any thread.
 QFont to_qfont(const TextStyle& style);
 
 // Sets the painter's font and opacity from the style; an absent style is the kit's default.

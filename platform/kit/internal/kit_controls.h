@@ -88,6 +88,10 @@ protected:
 private:
     std::shared_ptr<ControlState> state_;
     std::function<void()> left_pressed_;
+    // The caption as last drawn, and what it was drawn from.
+    QImage rendered_;
+    Text rendered_caption_;
+    std::optional<TextStyle> rendered_font_;
 };
 
 class KitEditBox : public QLineEdit

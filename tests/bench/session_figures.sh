@@ -1,0 +1,314 @@
+#!/usr/bin/env bash
+# tests/bench/session_figures.sh [BUILD_DIR [SECTION...]]
+#
+# Figures of a longer session with the real program on a virtual display (1920x1080, with the tray host),
+# each printed beside its target:
+#   - CPU while idle: main window shown with the notice line scrolling, then hidden in the tray;
+#   - resident memory over 50 pages of 1000x1000 pictures (growth after page 1), and its peak over pages
+#     of 8000x8000 pictures;
+#   - time to the program's first window when the data host drips its replies one byte a second.
+# It prints figures only and asserts nothing about them. SECTIONs (idle, paging, huge, drip) pick some of
+# the figures; all of them by default.
+#
+# The program's data host address is compiled in, so the figures use a build of their own on a port of
+# their own (never 8790, which the end-to-end suite needs). Without BUILD_DIR the script configures and
+# builds build/session-figures (Release, data host on 127.0.0.1:$QUVANTO_FIGURES_PORT, 8797 unless set).
+# A BUILD_DIR given must be a Release build configured the same way, with a port other than 8790.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source_root=$(cd "$here/../.." && pwd)
+
+sections=(idle paging huge drip)
+if (($# > 1)); then
+    sections=("${@:2}")
+    for section in "${sections[@]}"; do
+        [[ " idle paging huge drip " == *" $section "* ]] || {
+            echo "usage: tests/bench/session_figures.sh [BUILD_DIR [idle|paging|huge|drip ...]]" >&2
+            exit 2
+        }
+    done
+fi
+wanted()
+{
+    [[ " ${sections[*]} " == *" $1 "* ]]
+}
+if (($# == 0)); then
+    port=${QUVANTO_FIGURES_PORT:-8797}
+    e2e_build="$source_root/build/session-figures"
+    echo "== Release build in $e2e_build, data host on 127.0.0.1:$port"
+    cmake -S "$source_root" -B "$e2e_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUVANTO_BUILD_BENCHMARKS=OFF \
+        "-DQUVANTO_DATA_HOST_URL=http://127.0.0.1:$port/" \
+        "-DQUVANTO_COUNTER_URL=http://127.0.0.1:$port/count/count.asp?id=1&sx=1&ys=43" >/dev/null
+    cmake --build "$e2e_build" -j 4 --target quvanto quvanto-datahost quvanto-publish >/dev/null
+fi
+[[ -n ${e2e_build:-} ]] || e2e_build=$(cd "$1" && pwd)
+
+host_url=$(sed -n 's/^QUVANTO_DATA_HOST_URL:[A-Z]*=//p' "$e2e_build/CMakeCache.txt")
+port=$(sed -n 's|^http://127\.0\.0\.1:\([0-9]*\)/.*$|\1|p' <<<"$host_url")
+if [[ -z $port || $port == 8790 ]]; then
+    echo "session_figures: $e2e_build serves from '$host_url'; it needs a build whose data host is" \
+        "http://127.0.0.1:PORT/ with a PORT other than 8790" >&2
+    exit 1
+fi
+for binary in quvanto tools/datahost/quvanto-datahost tools/publish/quvanto-publish; do
+    [[ -x $e2e_build/$binary ]] || {
+        echo "session_figures: $e2e_build/$binary is missing: build the project first" >&2
+        exit 1
+    }
+done
+if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+    echo "session_figures: 127.0.0.1:$port is in use by another process" >&2
+    exit 1
+fi
+
+source "$source_root/tests/e2e/lib.sh"
+e2e_tmp=$(mktemp -d "${TMPDIR:-/tmp}/quvanto-figures.XXXXXX")
+trap 'e2e_cleanup; rm -rf "$e2e_tmp"' EXIT
+trap 'exit 130' INT TERM
+
+# ---- catalogues -------------------------------------------------------------------------------------
+
+pictures="$e2e_build/session-figures-pictures"
+make_pictures()
+{
+    mkdir -p "$pictures"
+    local i colours=(red blue green orange purple teal maroon navy)
+    for i in 1 2 3 4 5 6 7 8; do
+        local extension=png
+        ((i % 2)) && extension=jpg
+        [[ -s $pictures/p1000-$i.$extension ]] ||
+            convert -size 1000x1000 "gradient:${colours[i - 1]}-white" -depth 8 "$pictures/p1000-$i.$extension"
+    done
+    # One colour compresses to a few hundred KB on the wire, as a hostile picture would. ImageMagick's
+    # default limits refuse a PNG this large: it is written row by row here.
+    [[ -s $pictures/p8000.png ]] || python3 - "$pictures/p8000.png" <<'PYTHON'
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+row = b"\x00" + bytes((0x33, 0x66, 0xCC)) * 8000
+deflate = zlib.compressobj(9)
+data = b"".join(deflate.compress(row) for _ in range(8000)) + deflate.flush()
+header = struct.pack(">IIBBBBB", 8000, 8000, 8, 2, 0, 0, 0)
+with open(sys.argv[1], "wb") as out:
+    out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", data) + chunk(b"IEND", b""))
+PYTHON
+    [[ -s $pictures/p8000.jpg ]] || convert -size 8000x8000 xc:'#cc6633' -quality 80 "$pictures/p8000.jpg"
+}
+
+# make_catalogue DIR RECORDS PICTURE_PATTERN: a home file of RECORDS records whose pictures cycle through
+# PICTURE_PATTERN (with N for 1 to 8 and E for jpg on odd, png on even N), small category files and a
+# version file without notice.
+make_catalogue()
+{
+    local dir=$1 records=$2 pattern=$3 src="$1-src" i n picture key
+    mkdir -p "$src" "$dir/pictures"
+    cp "$pictures"/* "$dir/pictures/"
+    {
+        for ((i = 1; i <= records; i++)); do
+            n=$(((i - 1) % 8 + 1))
+            picture=${pattern//N/$n}
+            if ((n % 2)); then picture=${picture//E/jpg}; else picture=${picture//E/png}; fi
+            printf '商品图片[%spictures/%s]商品名字[测试商品 %d]商品价格[%d.9]商品说明[说明 %d]' \
+                "$host_url" "$picture" "$i" "$((i % 90 + 9))" "$i"
+            printf '商品链接[%sshop/%d.html~]商品有效期[至2016-12-31]优惠券链接[]|\n' "$host_url" "$i"
+        done
+        printf '以上为全部商品\n更新[2016-12-05 08:30]\n'
+    } >"$src/shuju.ini"
+    for key in wuyuan nvzhuan nanzhuan shoujipeijian jiadian chihuo muyin xiebao meizhuan peishi; do
+        printf '商品图片[]商品名字[%s 1]商品价格[1.9]商品说明[]商品链接[]商品有效期[]优惠券链接[]|\n以上\n' "$key" \
+            >"$src/$key.dat"
+    done
+    printf '最新版本[20161205]\n更新内容[无]\n公告[]\n是否强制更新[否]\n更新地址[%supdate.html]\n' "$host_url" \
+        >"$src/quvanto.dat"
+    local file
+    for file in "$src"/*; do
+        "$e2e_build/tools/publish/quvanto-publish" "$file" "$dir/${file##*/}" >/dev/null
+    done
+}
+
+# ---- processes --------------------------------------------------------------------------------------
+
+start_datahost()
+{
+    local root=$1
+    : >"$e2e_tmp/requests"
+    "$e2e_build/tools/datahost/quvanto-datahost" --root "$root" --port "$port" \
+        >/dev/null 2>"$e2e_tmp/requests" &
+    datahost_pid=$!
+    e2e_pids+=("$datahost_pid")
+    e2e_wait_for 5000 grep -q 'serving' "$e2e_tmp/requests"
+}
+
+picture_requests()
+{
+    grep -c ' GET /pictures/' "$e2e_tmp/requests" || true
+}
+
+# wait_pictures COUNT MS: until COUNT picture requests have been answered, or MS have passed.
+wait_pictures()
+{
+    local count=$1
+    e2e_wait_for "$2" eval '(($(picture_requests) >= count))'
+}
+
+start_program()
+{
+    program_started_ms=$(e2e_now_ms)
+    e2e_start_program "$1"
+}
+
+main_window()
+{
+    e2e_window_of "$e2e_program_pid" 1065x842
+}
+
+# click_in_window X Y: a left click at X, Y of the main window.
+click_in_window()
+{
+    local id x y
+    id=$(main_window) || return 1
+    read -r x y _ _ < <(e2e_geometry "$id")
+    xdotool mousemove "$((x + $1))" "$((y + $2))" click 1
+}
+
+# The CPU time of all the program's threads so far, in ms, from the scheduler's own count. The clock-tick
+# figures of /proc/PID/stat overstate a program woken by a 10 ms timer, which tends to run just as the
+# tick samples it.
+cpu_ms()
+{
+    cat "/proc/$e2e_program_pid"/task/*/sched 2>/dev/null |
+        awk '$1 == "se.sum_exec_runtime" { sum += $3 } END { printf "%.3f", sum }'
+}
+
+# cpu_percent SECONDS: the program's CPU over SECONDS, in percent of one core.
+cpu_percent()
+{
+    local seconds=$1 before after
+    before=$(cpu_ms)
+    sleep "$seconds"
+    after=$(cpu_ms)
+    awk -v a="$before" -v b="$after" -v s="$seconds" 'BEGIN { printf "%.2f", (b - a) / (s * 1000) * 100 }'
+}
+
+status_mb()
+{
+    awk -v key="$1:" '$1 == key { printf "%.1f", $2 / 1024 }' "/proc/$e2e_program_pid/status"
+}
+
+report()
+{
+    printf '%-58s %10s   (target: %s)\n' "$1" "$2" "$3"
+}
+
+stop_program()
+{
+    e2e_stop "$e2e_program_pid"
+    e2e_stop "$datahost_pid"
+}
+
+echo "== pictures and catalogues"
+make_pictures
+make_catalogue "$e2e_tmp/paging" 400 'p1000-N.E'
+make_catalogue "$e2e_tmp/huge" 24 'p8000.E'
+e2e_make_stub_opener
+e2e_start_display 1920x1080
+
+# ---- idle CPU ---------------------------------------------------------------------------------------
+
+if wanted idle; then
+    echo "== idle CPU (the home page shown, its pictures loaded, the notice scrolling)"
+    start_datahost "$e2e_tmp/paging"
+    start_program idle
+    e2e_wait_for 30000 main_window >/dev/null || echo "   the main window did not show"
+    wait_pictures 8 20000 || true
+    sleep 2
+    report "CPU, main window shown, notice scrolling (20 s)" "$(cpu_percent 20) %" "<= 1 %"
+    click_in_window 1006 17
+    e2e_wait_for 5000 eval '! main_window >/dev/null' || echo "   the main window did not hide"
+    sleep 1
+    report "CPU, hidden in the tray (20 s)" "$(cpu_percent 20) %" "<= 0.3 %"
+    stop_program
+fi
+
+# ---- memory over 50 pages ---------------------------------------------------------------------------
+
+if wanted paging; then
+    echo "== memory over 50 pages of 1000x1000 pictures (jpg and png)"
+    start_datahost "$e2e_tmp/paging"
+    start_program paging
+    e2e_wait_for 30000 main_window >/dev/null || echo "   the main window did not show"
+    wait_pictures 8 20000 || echo "   page 1's pictures did not all load"
+    sleep 1
+    page_one=$(status_mb VmRSS)
+    for ((page = 2; page <= 50; page++)); do
+        click_in_window 518 805
+        wait_pictures $((page * 8)) 20000 || echo "   page $page's pictures did not all load"
+    done
+    sleep 1
+    page_fifty=$(status_mb VmRSS)
+    report "resident size after page 1" "$page_one MB" "-"
+    report "resident size after page 50" "$page_fifty MB" "-"
+    report "growth over 49 page turns" "$(awk -v a="$page_one" -v b="$page_fifty" 'BEGIN { printf "%.1f", b - a }') MB" \
+        "<= 16 MB"
+    stop_program
+fi
+
+if wanted huge; then
+    echo "== memory over 3 pages of 8000x8000 pictures (jpg and png)"
+    start_datahost "$e2e_tmp/huge"
+    start_program huge
+    e2e_wait_for 30000 main_window >/dev/null || echo "   the main window did not show"
+    for ((page = 1; page <= 3; page++)); do
+        ((page == 1)) || click_in_window 518 805
+        # Stop early should memory run away, so as not to starve the machine.
+        e2e_wait_for 60000 eval '(($(picture_requests) >= page * 8)) || (($(status_mb VmRSS | cut -d. -f1) > 4096))' ||
+            echo "   page $page's pictures did not all load"
+        (($(status_mb VmRSS | cut -d. -f1) > 4096)) && echo "   over 4 GB: stopped early" && break
+    done
+    sleep 1
+    report "resident size after the pages of 8000x8000 pictures" "$(status_mb VmRSS) MB" "< 300 MB"
+    report "peak resident size over them" "$(status_mb VmHWM) MB" "< 300 MB"
+    stop_program
+fi
+
+# ---- first window with a dripping data host ---------------------------------------------------------
+
+if wanted drip; then
+    echo "== first window while the data host drips every reply one byte a second"
+    python3 - "$port" >"$e2e_tmp/drip.log" 2>&1 <<'EOF' &
+import socketserver, sys, time
+
+class Drip(socketserver.StreamRequestHandler):
+    def handle(self):
+        while self.rfile.readline() not in (b"\r\n", b"\n", b""):
+            pass
+        self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n")
+        try:
+            while True:
+                self.wfile.write(b"x")
+                self.wfile.flush()
+                time.sleep(1)
+        except OSError:
+            pass
+
+class Server(socketserver.ThreadingTCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+with Server(("127.0.0.1", int(sys.argv[1])), Drip) as server:
+    print("dripping", flush=True)
+    server.serve_forever()
+EOF
+    datahost_pid=$!
+    e2e_pids+=("$datahost_pid")
+    e2e_wait_for 5000 grep -q dripping "$e2e_tmp/drip.log"
+    start_program drip
+    if e2e_wait_for 60000 eval '[[ -n $(e2e_windows "$e2e_program_pid") ]]'; then
+        first_window="$(($(e2e_now_ms) - program_started_ms)) ms"
+    else
+        first_window="none in 60 s"
+    fi
+    report "time to the first window, data host dripping" "$first_window" "<= 30000 ms"
+    stop_program
+fi

@@ -1,0 +1,49 @@
+// Very large pictures from a loopback server: the loader shows what the program can decode within its
+// bounds, refuses the rest, and goes on with the next card.
+#include "catalogue/picture_loader.h"
+
+#include "tests/support/catalogue_test_window.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/png_maker.h"
+
+#include <gtest/gtest.h>
+
+namespace quvanto {
+namespace {
+
+class LargePicturesTest : public testing::CatalogueWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        CatalogueWindowTest::SetUp();
+        deal_list()->add_template_element(1, platform::ElementKind::picture, 5, 5, 240, 240, false);
+    }
+
+    void serve(const Text& path, const Bytes& picture) { host.serve(path, Text(picture.begin(), picture.end())); }
+
+    testing::LoopbackServer host;
+};
+
+TEST_F(LargePicturesTest, ShowsWhatFitsItsBoundsAndRefusesTheRest)
+{
+    serve("/8000.png", testing::solid_png(8000, 8000));
+    serve("/30000.png", testing::png_header_only(30000, 30000));
+    serve("/small.png", testing::solid_png(300, 200));
+    const auto list = deal_list();
+    const platform::DealList::Generation generation = list->delete_all();
+    for (const char* path : {"/8000.png", "/30000.png", "/small.png"}) {
+        const int card = list->append_card(generation);
+        list->set_text(generation, card, 1, host.url(path));
+    }
+
+    load_page_pictures();
+
+    EXPECT_GT(list->value(1, 1), 0) << "8000 x 8000: decoded at the size it is drawn at";
+    EXPECT_EQ(list->value(2, 1), -1) << "30000 x 30000: over the cap, refused from its header";
+    EXPECT_GT(list->value(3, 1), 0) << "the card after it still gets its picture";
+    EXPECT_EQ(state_->picture_store.count(), 2);
+}
+
+} // namespace
+} // namespace quvanto
