@@ -93,28 +93,30 @@ TEST(HttpClient, TheBodyIsHandedOverOnce)
     EXPECT_TRUE(request->take_body().empty());
 }
 
-TEST(HttpClient, HeaderLinesAreSentAsGivenWithoutEmptyLines)
+TEST(HttpClient, HeaderLinesAreSentAsGiven)
 {
-    RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
-    auto request = open_request(server);
-    ASSERT_TRUE(request);
-    request->send("X-A: 1\nX-B: 2\r\n\r\nX-C: 3\r\n", {});
-    const Text expected = "GET /x HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
-                          "\r\nUser-Agent: agent\r\nX-A: 1\r\nX-B: 2\r\nX-C: 3\r\n\r\n";
-    ASSERT_EQ(server.requests().size(), 1u);
-    EXPECT_EQ(server.requests().front(), expected);
-}
-
-TEST(HttpClient, HeaderLinesWithAnEmptyValueAreSentEmpty)
-{
-    RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
-    auto request = open_request(server);
-    ASSERT_TRUE(request);
-    request->send("X-Empty:\r\nAccept:\r\nX-Blank:  ", {});
-    const Text expected = "GET /x HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
-                          "\r\nUser-Agent: agent\r\nX-Empty:\r\nAccept:\r\nX-Blank:\r\n\r\n";
-    ASSERT_EQ(server.requests().size(), 1u);
-    EXPECT_EQ(server.requests().front(), expected);
+    struct Case
+    {
+        const char* label;
+        Text given;
+        Text on_the_wire;
+    };
+    const Case cases[] = {
+        {"any line break ends a line, empty lines are dropped", "X-A: 1\nX-B: 2\r\n\r\nX-C: 3\r\n",
+         "X-A: 1\r\nX-B: 2\r\nX-C: 3\r\n"},
+        {"a line with an empty value is sent empty",
+         "X-Empty:\r\nAccept:\r\nX-Blank:  ", "X-Empty:\r\nAccept:\r\nX-Blank:\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+        auto request = open_request(server);
+        ASSERT_TRUE(request);
+        request->send(c.given, {});
+        ASSERT_EQ(server.requests().size(), 1u);
+        EXPECT_EQ(server.requests().front(), "GET /x HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                                                 "\r\nUser-Agent: agent\r\n" + c.on_the_wire + "\r\n");
+    }
 }
 
 TEST(HttpClient, HeadEndsWithTheHeadersEvenWhenABodyIsAnnounced)
