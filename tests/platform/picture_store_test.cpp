@@ -14,6 +14,14 @@ namespace {
 using platform::Bytes;
 using platform::PictureStore;
 
+// Picture bytes and the size the store must decode them to.
+struct DecodeCase
+{
+    const char* label;
+    Bytes bytes;
+    QSize size;
+};
+
 Bytes saved(const char* format, QSize size = {3, 2})
 {
     QImage image(size, QImage::Format_RGB32);
@@ -59,20 +67,14 @@ TEST(PictureStoreTest, DecodesEachFormatInOrder)
 {
     PictureStore store;
     store.create();
-    struct Case
-    {
-        const char* label;
-        Bytes bytes;
-        QSize size;
-    };
-    const Case cases[] = {
+    const DecodeCase cases[] = {
         {"PNG", saved("PNG"), {3, 2}},
         {"JPEG", saved("JPEG"), {3, 2}},
         {"BMP", saved("BMP"), {3, 2}},
         {"GIF", tiny_gif(), {1, 1}},
     };
     int expected_index = 0;
-    for (const Case& c : cases) {
+    for (const DecodeCase& c : cases) {
         EXPECT_EQ(store.add_picture(c.bytes), ++expected_index) << c.label;
         const std::int64_t handle = store.bitmap(expected_index);
         const platform::detail::PicturePtr picture = platform::detail::find_picture(handle);
@@ -111,18 +113,12 @@ TEST(PictureStoreTest, DecodesNoLargerThanTheLargestPictureElement)
     platform::detail::note_picture_element(180, 180); // the compact layout's, smaller
     PictureStore store;
     store.create();
-    struct Case
-    {
-        const char* label;
-        Bytes bytes;
-        QSize size;
-    };
-    const Case cases[] = {
+    const DecodeCase cases[] = {
         {"JPEG larger both ways", saved("JPEG", {1000, 1000}), {240, 240}},
         {"PNG wider only", saved("PNG", {1000, 100}), {240, 100}},
         {"BMP smaller", saved("BMP", {100, 50}), {100, 50}},
     };
-    for (const Case& c : cases) {
+    for (const DecodeCase& c : cases) {
         const platform::detail::PicturePtr picture =
             platform::detail::find_picture(store.bitmap(store.add_picture(c.bytes)));
         ASSERT_TRUE(picture) << c.label;
