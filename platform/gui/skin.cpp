@@ -4,24 +4,32 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 
 namespace platform::detail {
 
 namespace {
 
-// The painter copies a premultiplied picture straight through; any other format with alpha goes through
-// its general path, which spreads a large area over a thread pool. Converted here, row by row, since
-// Qt's own conversion also spreads a picture this large over that pool.
-QImage premultiplied(const QImage& picture)
+// The painter copies an opaque or a premultiplied picture straight through; any other format with alpha
+// goes through its general path, which spreads a large area over a thread pool. Converted here, row by
+// row, since Qt's own conversion also spreads a picture this large over that pool. A picture without a
+// single transparent pixel is made opaque, so that a control showing it can tell Qt that nothing below
+// it needs painting.
+QImage ready_to_paint(const QImage& picture)
 {
     if (picture.format() != QImage::Format_ARGB32)
         return picture;
-    QImage result(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    const auto row = [&picture](int y) {
+        return std::span(reinterpret_cast<const QRgb*>(picture.constScanLine(y)), picture.width());
+    };
+    bool opaque = true;
+    for (int y = 0; y < picture.height() && opaque; ++y)
+        opaque = std::ranges::all_of(row(y), [](QRgb pixel) { return qAlpha(pixel) == 255; });
+    QImage result(picture.size(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < picture.height(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         auto* to = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x)
-            to[x] = qPremultiply(from[x]);
+        // An opaque pixel reads the same in both formats.
+        std::ranges::transform(row(y), to, [opaque](QRgb pixel) { return opaque ? pixel : qPremultiply(pixel); });
     }
     return result;
 }
@@ -36,7 +44,7 @@ QImage skin_picture(const Text& name)
     const auto found = decoded.find(name);
     if (found != decoded.end())
         return found->second;
-    const QImage picture = premultiplied(QImage(QStringLiteral(":/assets/") + QString::fromStdString(name)));
+    const QImage picture = ready_to_paint(QImage(QStringLiteral(":/assets/") + QString::fromStdString(name)));
     decoded.emplace(name, picture);
     return picture;
 }

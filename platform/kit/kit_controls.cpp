@@ -69,7 +69,10 @@ QWidget* create_kit_control(const ControlLayout& layout, std::shared_ptr<Control
     widget->setObjectName(from_gbk(layout.name));
 
     const ControlKind kind = layout.kind;
-    state->bind([widget, kind](const ControlValues& values) {
+    // Qt repaints a moved or resized widget itself; only a value that changes how the control looks asks
+    // for a repaint. A sync with nothing new (the once-a-second refresh of the main window) then costs
+    // nothing: every widget already shows its values.
+    state->bind([widget, kind, shown = std::optional<ControlValues>()](const ControlValues& values) mutable {
         if (kind == ControlKind::window_skin)
             widget->setGeometry(widget->parentWidget()->rect());
         else
@@ -84,7 +87,12 @@ QWidget* create_kit_control(const ControlLayout& layout, std::shared_ptr<Control
             if (edit->text() != text)
                 edit->setText(text);
         }
-        widget->update();
+        if (!shown || shown->caption != values.caption || shown->font != values.font ||
+            shown->opacity != values.opacity)
+            widget->update();
+        if (kind == ControlKind::picture_box)
+            static_cast<KitPictureBox*>(widget)->set_opacity(values.opacity);
+        shown = values;
     });
     state->sync();
     widget->setVisible(layout.visible);

@@ -30,10 +30,18 @@ KitPictureBox::KitPictureBox(const ControlLayout& layout, std::shared_ptr<Contro
     setAttribute(Qt::WA_TransparentForMouseEvents, !listened);
 }
 
+void KitPictureBox::set_opacity(int opacity)
+{
+    opacity_ = std::clamp(opacity, 0, 255);
+    // An opaque picture drawn whole hides what lies below it, so Qt need not paint that first: the
+    // skin under the notice strip is left alone while the notice moves across the strip.
+    setAttribute(Qt::WA_OpaquePaintEvent, picture_.opaque() && opacity_ == 255);
+}
+
 void KitPictureBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setOpacity(std::clamp(state_->values().opacity, 0, 255) / 255.0);
+    painter.setOpacity(opacity_ / 255.0);
     if (!picture_.paint(painter, rect()))
         painter.fillRect(rect(), QColor(0x16, 0x6e, 0x66));
 }

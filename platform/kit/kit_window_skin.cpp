@@ -11,6 +11,9 @@ namespace platform::detail {
 KitWindowSkin::KitWindowSkin(const ControlLayout& layout, std::shared_ptr<ControlState> state, QWidget* parent)
     : QWidget(parent), state_(std::move(state)), background_(this, layout.picture, layout.animation)
 {
+    // An opaque picture, or the flat skin drawn without one, covers the window: Qt need not fill the
+    // window's background below it first.
+    setAttribute(Qt::WA_OpaquePaintEvent, background_.opaque() || !background_.present());
 }
 
 void KitWindowSkin::paintEvent(QPaintEvent* event)

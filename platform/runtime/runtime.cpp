@@ -9,6 +9,7 @@
 #include "platform/kit/internal/kit_controls.h"
 #include "platform/runtime/internal/runtime_hooks.h"
 #include "platform/runtime/internal/window_registry.h"
+#include "platform/runtime/internal/window_timer.h"
 #include "platform/system/threads.h"
 #include "platform/text/internal/gbk.h"
 
@@ -98,15 +99,8 @@ ControlValues initial_values(const ControlLayout& layout)
 
 void add_timer(const ControlLayout& layout, const std::shared_ptr<ControlState>& state, QWidget* window)
 {
-    auto* timer = new QTimer(window);
-    if (layout.events.tick)
-        QObject::connect(timer, &QTimer::timeout, [handler = layout.events.tick] { detail::run_handler(handler); });
-    state->bind([timer](const ControlValues& values) {
-        if (values.timer_period <= 0)
-            timer->stop();
-        else if (!timer->isActive() || timer->interval() != values.timer_period)
-            timer->start(values.timer_period);
-    });
+    auto* timer = new detail::WindowTimer(window, layout.events.tick);
+    state->bind([timer](const ControlValues& values) { timer->set_period(values.timer_period); });
 }
 
 QWidget* add_deal_list(const ControlLayout& layout, const std::shared_ptr<ControlState>& state, WindowRecord& record,
@@ -124,9 +118,9 @@ QWidget* add_deal_list(const ControlLayout& layout, const std::shared_ptr<Contro
         };
     }
     QWidget* widget = create_deal_list_widget(std::move(model), std::move(clicked), window);
+    // The list repaints itself whenever its cards change; a move or resize Qt repaints.
     state->bind([widget](const ControlValues& values) {
         widget->setGeometry(values.left, values.top, values.width, values.height);
-        widget->update();
     });
     widget->setVisible(layout.visible);
     return widget;

@@ -5,9 +5,11 @@
 #include "platform/text/internal/gbk.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QEventLoop>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -137,6 +139,23 @@ std::uint32_t pixel(const Text& window, const Text& control, int x, int y)
 {
     const QImage image = grab_of(window, control);
     return image.valid(x, y) ? image.pixel(x, y) : 0;
+}
+
+std::uint32_t screen_pixel(const Text& window, int x, int y)
+{
+    QWidget* widget = detail::find_widget(window, {});
+    if (!widget || !widget->isVisible())
+        return 0;
+    // The window's exposure and the repaints asked for so far.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    // What the window's repaints left in its backing store, which is what goes to the screen.
+    QBackingStore* store = widget->backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return 0;
+    const auto* painted = static_cast<const QImage*>(device);
+    return painted->valid(x, y) ? painted->pixel(x, y) : 0;
 }
 
 int pixels_other_than(const Text& window, const Text& control, std::uint32_t argb)

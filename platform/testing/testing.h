@@ -37,6 +37,9 @@ bool wait_until(const std::function<bool()>& condition, int timeout_ms);
 // A pixel of a grab of the window (empty control name) or of the control, as 0xAARRGGBB; 0 when the
 // control has no widget or the point lies outside it.
 std::uint32_t pixel(const Text& window, const Text& control, int x, int y);
+// A pixel of a shown window as it goes to the screen, once the repaints due have run: unlike a grab, it
+// holds only what the window's repaints actually painted. 0 when the window is not shown.
+std::uint32_t screen_pixel(const Text& window, int x, int y);
 // How many pixels of a grab of the control differ from the given one.
 int pixels_other_than(const Text& window, const Text& control, std::uint32_t argb);
 

@@ -285,6 +285,59 @@ TEST_F(RuntimeTest, TimerPeriodZeroStopsAndAWorkersChangeApplies)
     EXPECT_TRUE(hooks::wait_until([&] { return ticks >= stopped_at + 3; }, 10000));
 }
 
+// Ticks as they arrived, grouped by the wake of the event loop that ran them: ticks less than 3 ms
+// apart ran in one wake.
+std::vector<int> ticks_per_wake(const std::vector<std::chrono::steady_clock::time_point>& ticks)
+{
+    std::vector<int> wakes;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        if (i == 0 || ticks[i] - ticks[i - 1] > std::chrono::milliseconds(3))
+            wakes.push_back(0);
+        ++wakes.back();
+    }
+    return wakes;
+}
+
+TEST_F(RuntimeTest, AHiddenWindowsShortTimerRunsEveryTickInAFewWakes)
+{
+    std::vector<std::chrono::steady_clock::time_point> ticks;
+    WindowLayout window = skinned_window("skinned");
+    window.visible = false;
+    window.controls.back().timer_period = 10;
+    window.controls.back().events.tick = [&] { ticks.push_back(std::chrono::steady_clock::now()); };
+    ASSERT_TRUE(platform::load_window(window));
+    hooks::run_events_for(450);
+    // Every tick due has run, in batches rather than a wake per tick.
+    EXPECT_GE(ticks.size(), 30u);
+    EXPECT_LE(ticks_per_wake(ticks).size(), 10u);
+
+    // Shown, the line moves a tick at a time again: once the ticks due at the show have run, no wake
+    // runs more than one (two if the loop was held up just as one fell due).
+    platform::show_window_async(platform::window_handle("skinned"), platform::ShowCommand::normal);
+    ASSERT_TRUE(hooks::wait_until([] { return hooks::window_visible("skinned"); }, 10000));
+    hooks::run_events_for(15);
+    ticks.clear();
+    hooks::run_events_for(300);
+    EXPECT_GE(ticks.size(), 5u);
+    for (const int batch : ticks_per_wake(ticks))
+        EXPECT_LE(batch, 2);
+}
+
+TEST_F(RuntimeTest, ATickThatStopsItsHiddenTimerEndsTheBatch)
+{
+    int ticks = 0;
+    WindowLayout window = skinned_window("skinned");
+    window.visible = false;
+    window.controls.back().timer_period = 5;
+    window.controls.back().events.tick = [&] {
+        if (++ticks == 3)
+            platform::control("skinned", "timer").set_timer_period(0);
+    };
+    ASSERT_TRUE(platform::load_window(window));
+    hooks::run_events_for(300);
+    EXPECT_EQ(ticks, 3);
+}
+
 TEST_F(RuntimeTest, PictureBoxesReportPointerEventsWithTheirPlace)
 {
     std::vector<std::tuple<char, int, int>> seen;
@@ -322,6 +375,49 @@ TEST_F(RuntimeTest, ChineseCaptionsRenderAndPictureOpacityShows)
     platform::control("skinned", "picture").set_opacity(0);
     EXPECT_EQ(hooks::pixel("skinned", "picture", 50, 25) >> 24, 0u);
     EXPECT_EQ(opaque >> 24, 255u);
+}
+
+TEST_F(RuntimeTest, AWorkersCaptionReachesTheScreen)
+{
+    ASSERT_TRUE(platform::load_window(skinned_window("skinned")));
+    // Pixels of the label's place on screen that differ from the skin beside it.
+    const auto inked = [] {
+        const std::uint32_t paper = hooks::screen_pixel("skinned", 5, 60);
+        int count = 0;
+        for (int y = 40; y < 80; ++y) {
+            for (int x = 10; x < 190; ++x)
+                count += hooks::screen_pixel("skinned", x, y) != paper ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_GT(inked(), 50);
+    std::thread([] { platform::control("skinned", "label").set_caption({}); }).join();
+    EXPECT_TRUE(hooks::wait_until([&] { return inked() == 0; }, 10000));
+    std::thread([] { platform::control("skinned", "label").set_caption(gbk("数据")); }).join();
+    EXPECT_TRUE(hooks::wait_until([&] { return inked() > 20; }, 10000));
+}
+
+TEST_F(RuntimeTest, AnOpaquePictureHidesWhatLiesBelowOnlyAtFullOpacity)
+{
+    WindowLayout window = skinned_window("skinned");
+    window.controls[2].picture = "notice_strip.png";
+    ASSERT_TRUE(platform::load_window(window));
+    platform::Control picture = platform::control("skinned", "picture");
+    const auto window_pixel = [] { return hooks::screen_pixel("skinned", 250, 65); };
+    const std::uint32_t strip = window_pixel();
+    picture.set_opacity(0);
+    const std::uint32_t skin = window_pixel();
+    ASSERT_NE(strip, skin);
+
+    // Part picture, part the skin below it.
+    picture.set_opacity(100);
+    const std::uint32_t blended = window_pixel();
+    for (const int shift : {0, 8, 16}) {
+        const auto channel = [shift](std::uint32_t argb) { return static_cast<int>((argb >> shift) & 0xff); };
+        EXPECT_NEAR(channel(blended), (channel(strip) * 100 + channel(skin) * 155) / 255, 2) << shift;
+    }
+    picture.set_opacity(255);
+    EXPECT_EQ(window_pixel(), strip);
 }
 
 TEST_F(RuntimeTest, EditBoxTextIsItsCaptionBothWays)

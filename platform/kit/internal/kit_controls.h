@@ -28,6 +28,9 @@ public:
     Animator(QWidget* owner, const Text& picture, const Animation& animation);
     // Draws the frame on show stretched into the target; false when the picture is missing.
     bool paint(QPainter& painter, const QRectF& target) const;
+    bool present() const { return !strip_.isNull(); }
+    // Every pixel of the picture is opaque, so that it covers its whole target.
+    bool opaque() const { return present() && !strip_.hasAlphaChannel(); }
 
 private:
     QImage strip_;
@@ -114,6 +117,9 @@ class KitPictureBox : public QWidget
 public:
     KitPictureBox(const ControlLayout& layout, std::shared_ptr<ControlState> state, QWidget* parent);
 
+    // 0 (invisible) to 255 (as the picture is).
+    void set_opacity(int opacity);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -124,6 +130,7 @@ private:
     std::shared_ptr<ControlState> state_;
     ControlEvents events_;
     Animator picture_;
+    int opacity_ = 255;
 };
 
 } // namespace platform::detail

@@ -1,0 +1,71 @@
+#include "platform/runtime/internal/window_timer.h"
+
+#include "platform/gui/internal/gui_thread.h"
+
+#include <QEvent>
+#include <QPointer>
+
+namespace platform::detail {
+
+WindowTimer::WindowTimer(QWidget* window, std::function<void()> tick)
+    : QObject(window), tick_(std::move(tick)), hidden_(!window->isVisible())
+{
+    clock_.start();
+    window->installEventFilter(this);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        if (batching())
+            run_due_ticks();
+        else if (tick_)
+            run_handler(tick_);
+    });
+}
+
+void WindowTimer::set_period(int ms)
+{
+    if (ms <= 0) {
+        period_ = 0;
+        timer_.stop();
+        return;
+    }
+    if (timer_.isActive() && ms == period_)
+        return;
+    period_ = ms;
+    start();
+}
+
+void WindowTimer::start()
+{
+    ticked_until_ms_ = clock_.elapsed();
+    timer_.start(batching() ? hidden_wake_ms : period_);
+}
+
+bool WindowTimer::run_due_ticks()
+{
+    const int period = period_;
+    const qint64 due = (clock_.elapsed() - ticked_until_ms_) / period;
+    ticked_until_ms_ += due * period;
+    // A tick may stop or change the timer, or destroy the window (which stops its timers).
+    const QPointer<QObject> alive(this);
+    for (qint64 tick = 0; tick < due && tick_; ++tick) {
+        run_handler(tick_);
+        if (!alive || !timer_.isActive() || period_ != period)
+            return !alive.isNull();
+    }
+    return true;
+}
+
+bool WindowTimer::eventFilter(QObject*, QEvent* event)
+{
+    const bool hide = event->type() == QEvent::Hide;
+    if ((!hide && event->type() != QEvent::Show) || hide == hidden_)
+        return false;
+    // Back on screen, the ticks due while hidden run before the timer ticks at its period again.
+    if (batching() && timer_.isActive() && !run_due_ticks())
+        return false;
+    hidden_ = hide;
+    if (timer_.isActive())
+        start();
+    return false;
+}
+
+} // namespace platform::detail
