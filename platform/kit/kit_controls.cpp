@@ -1,4 +1,5 @@
 #include "platform/kit/internal/kit_controls.h"
+#include "platform/kit/internal/move_pacer.h"
 
 #include "platform/gui/internal/gui_thread.h"
 #include "platform/gui/internal/qt_font.h"
@@ -72,11 +73,12 @@ QWidget* create_kit_control(const ControlLayout& layout, std::shared_ptr<Control
     // Qt repaints a moved or resized widget itself; only a value that changes how the control looks asks
     // for a repaint. A sync with nothing new (the once-a-second refresh of the main window) then costs
     // nothing: every widget already shows its values.
-    state->bind([widget, kind, shown = std::optional<ControlValues>()](const ControlValues& values) mutable {
+    auto* pacer = new MovePacer(widget);
+    state->bind([widget, kind, pacer, shown = std::optional<ControlValues>()](const ControlValues& values) mutable {
         if (kind == ControlKind::window_skin)
             widget->setGeometry(widget->parentWidget()->rect());
         else
-            widget->setGeometry(values.left, values.top, values.width, values.height);
+            pacer->place(QRect(values.left, values.top, values.width, values.height));
         if (kind == ControlKind::plain_button || kind == ControlKind::edit_box)
             widget->setFont(to_qfont(values.font.value_or(TextStyle{})));
         if (kind == ControlKind::plain_button)

@@ -113,6 +113,11 @@ void run_events_for(int ms)
     loop.exec();
 }
 
+void run_posted_events()
+{
+    QCoreApplication::sendPostedEvents();
+}
+
 bool wait_until(const std::function<bool()>& condition, int timeout_ms)
 {
     QElapsedTimer elapsed;

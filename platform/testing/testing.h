@@ -31,6 +31,8 @@ bool repaint_now(const Text& window, const Text& control);
 
 // Runs the event loop for the given time.
 void run_events_for(int ms);
+// Delivers the events posted so far (the repaints asked for) without waiting for more.
+void run_posted_events();
 // Runs events until the condition holds or the time is up; the condition's last answer.
 bool wait_until(const std::function<bool()>& condition, int timeout_ms);
 

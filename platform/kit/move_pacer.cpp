@@ -1,0 +1,56 @@
+#include "platform/kit/internal/move_pacer.h"
+
+#include <QEvent>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::detail {
+
+MovePacer::MovePacer(QWidget* widget) : QObject(widget), widget_(widget)
+{
+    late_move_.setSingleShot(true);
+    connect(&late_move_, &QTimer::timeout, this, [this] { apply(true); });
+    widget->installEventFilter(this);
+}
+
+void MovePacer::place(const QRect& geometry)
+{
+    pending_ = geometry;
+    if (geometry == widget_->geometry() && !late_move_.isActive())
+        return;
+    const bool only_moved = geometry.size() == widget_->size();
+    if (only_moved && painted_since_move_ && since_move_.elapsed() < frame_ms()) {
+        late_move_.start(frame_ms());
+        return;
+    }
+    apply(only_moved);
+}
+
+bool MovePacer::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::Paint)
+        painted_since_move_ = true;
+    return false;
+}
+
+int MovePacer::frame_ms() const
+{
+    const QScreen* screen = widget_->screen();
+    const qreal rate = screen && screen->refreshRate() > 0 ? screen->refreshRate() : 60;
+    // A screen that reports an odd rate still gets between 30 and 1000 moves a second.
+    return std::clamp(static_cast<int>(std::lround(1000 / rate)), 1, 33);
+}
+
+void MovePacer::apply(bool move)
+{
+    late_move_.stop();
+    if (move) {
+        since_move_.start();
+        painted_since_move_ = false;
+    }
+    widget_->setGeometry(pending_);
+}
+
+} // namespace platform::detail
