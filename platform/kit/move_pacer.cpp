@@ -21,8 +21,9 @@ void MovePacer::place(const QRect& geometry)
     if (geometry == widget_->geometry() && !late_move_.isActive())
         return;
     const bool only_moved = geometry.size() == widget_->size();
-    if (only_moved && painted_since_move_ && since_move_.elapsed() < frame_ms()) {
-        late_move_.start(frame_ms());
+    if (only_moved && painted_since_move_ && since_move_.isValid() && since_move_.elapsed() < frame_ms()) {
+        if (!late_move_.isActive())
+            late_move_.start(frame_ms());
         return;
     }
     apply(only_moved);

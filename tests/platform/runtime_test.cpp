@@ -269,18 +269,25 @@ TEST_F(RuntimeTest, AControlMovedFasterThanTheScreenShowsEndsAtItsLastPlace)
 {
     ASSERT_TRUE(platform::load_window(skinned_window("skinned")));
     platform::Control label = platform::control("skinned", "label");
+    // The first move after a paint shows at once; once it is painted, the moves after it within a
+    // frame wait, and the last of them comes.
+    hooks::screen_pixel("skinned", 0, 0);
+    label.set_left(1);
+    EXPECT_EQ(hooks::widget_geometry("skinned", "label")->left, 1);
+    hooks::screen_pixel("skinned", 0, 0);
+    for (int left = 2; left <= 50; ++left)
+        label.set_left(left);
+    EXPECT_EQ(hooks::widget_geometry("skinned", "label")->left, 1);
+    EXPECT_TRUE(hooks::wait_until([] { return hooks::widget_geometry("skinned", "label")->left == 50; }, 10000));
+
     // Moves before the next paint all apply: a place written as a left and a top shows whole.
+    hooks::screen_pixel("skinned", 0, 0);
+    hooks::run_events_for(40);
     label.set_left(0);
     label.set_top(30);
     EXPECT_EQ(hooks::widget_geometry("skinned", "label"), (hooks::Geometry{0, 30, 180, 40}));
-    hooks::screen_pixel("skinned", 0, 0);
-    // Once painted, moves within a frame wait, and the last of them comes.
-    for (int left = 1; left <= 50; ++left)
-        label.set_left(left);
-    EXPECT_EQ(hooks::widget_geometry("skinned", "label")->left, 0);
-    EXPECT_TRUE(hooks::wait_until([] { return hooks::widget_geometry("skinned", "label")->left == 50; }, 10000));
     label.set_width(100);
-    EXPECT_EQ(hooks::widget_geometry("skinned", "label"), (hooks::Geometry{50, 30, 100, 40}));
+    EXPECT_EQ(hooks::widget_geometry("skinned", "label"), (hooks::Geometry{0, 30, 100, 40}));
 }
 
 TEST_F(RuntimeTest, TimerPeriodZeroStopsAndAWorkersChangeApplies)
