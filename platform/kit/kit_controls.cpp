@@ -77,6 +77,8 @@ QWidget* create_kit_control(const ControlLayout& layout, std::shared_ptr<Control
     state->bind([widget, kind, pacer, shown = std::optional<ControlValues>()](const ControlValues& values) mutable {
         if (kind == ControlKind::window_skin)
             widget->setGeometry(widget->parentWidget()->rect());
+        else if (kind == ControlKind::label)
+            pacer->place(static_cast<KitLabel*>(widget)->place_for(values));
         else
             pacer->place(QRect(values.left, values.top, values.width, values.height));
         if (kind == ControlKind::plain_button || kind == ControlKind::edit_box)

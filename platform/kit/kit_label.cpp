@@ -5,6 +5,9 @@
 
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform::detail {
 
 KitLabel::KitLabel(const ControlLayout& layout, std::shared_ptr<ControlState> state, QWidget* parent)
@@ -14,29 +17,64 @@ KitLabel::KitLabel(const ControlLayout& layout, std::shared_ptr<ControlState> st
     setAttribute(Qt::WA_TransparentForMouseEvents, !left_pressed_);
 }
 
+QRect KitLabel::place_for(const ControlValues& values)
+{
+    box_ = QRect(values.left, values.top, std::max(0, values.width), std::max(0, values.height));
+    render(values.caption, values.font);
+    // A label that takes no input covers only what its caption inks: the scrolling notice then repaints
+    // and sends to the screen the strip its text crosses, not its whole box.
+    return left_pressed_ ? box_ : QRect(box_.topLeft(), inked_);
+}
+
+void KitLabel::render(const Text& caption, const std::optional<TextStyle>& font)
+{
+    // Laying text out costs far more than drawing a picture of it, and a moving label (the scrolling
+    // notice) moves a hundred times a second with the same text: the text is drawn once into a picture
+    // of the box and the picture is drawn until the caption, the style or the box's size changes.
+    const qreal density = devicePixelRatioF();
+    const QSize pixels = box_.size() * density;
+    if (rendered_.size() == pixels && rendered_.devicePixelRatio() == density && rendered_caption_ == caption &&
+        rendered_font_ == font)
+        return;
+    rendered_caption_ = caption;
+    rendered_font_ = font;
+    rendered_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    rendered_.setDevicePixelRatio(density);
+    rendered_.fill(Qt::transparent);
+    if (!caption.empty() && !rendered_.isNull()) {
+        QPainter text(&rendered_);
+        apply_text_style(text, font);
+        text.setPen(QColor(0x33, 0x33, 0x33));
+        QString shown = from_gbk(caption);
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.drawText(QRect(QPoint(0, 0), box_.size()), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
+    }
+    inked_ = inked_extent(rendered_);
+}
+
+// The size from the picture's top left that holds every pixel with ink, in device-independent pixels.
+QSize KitLabel::inked_extent(const QImage& picture)
+{
+    int right = 0;
+    int bottom = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = picture.width() - 1; x >= 0; --x) {
+            if (qAlpha(row[x]) != 0) {
+                right = std::max(right, x + 1);
+                bottom = y + 1;
+                break;
+            }
+        }
+    }
+    const qreal density = picture.devicePixelRatio();
+    return QSize(static_cast<int>(std::ceil(right / density)), static_cast<int>(std::ceil(bottom / density)));
+}
+
 void KitLabel::paintEvent(QPaintEvent*)
 {
-    const ControlValues values = state_->values();
-    if (values.caption.empty())
+    if (rendered_.isNull())
         return;
-    // Laying text out costs far more than drawing a picture of it, and a moving label (the scrolling
-    // notice) repaints a hundred times a second with the same text: the text is drawn once into a picture
-    // and the picture is drawn until the caption, the style or the size changes.
-    const qreal density = devicePixelRatioF();
-    if (rendered_.isNull() || rendered_caption_ != values.caption || rendered_font_ != values.font ||
-        rendered_.size() != size() * density) {
-        rendered_ = QImage(size() * density, QImage::Format_ARGB32_Premultiplied);
-        rendered_.setDevicePixelRatio(density);
-        rendered_.fill(Qt::transparent);
-        QPainter text(&rendered_);
-        apply_text_style(text, values.font);
-        text.setPen(QColor(0x33, 0x33, 0x33));
-        QString caption = from_gbk(values.caption);
-        caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        text.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
-        rendered_caption_ = values.caption;
-        rendered_font_ = values.font;
-    }
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), rendered_);
 }

@@ -1,6 +1,7 @@
 #include "platform/testing/testing.h"
 
 #include "platform/gui/internal/gui_thread.h"
+#include "platform/kit/internal/kit_controls.h"
 #include "platform/runtime/internal/window_registry.h"
 #include "platform/text/internal/gbk.h"
 
@@ -230,6 +231,9 @@ std::optional<Geometry> widget_geometry(const Text& window, const Text& control)
     const QWidget* widget = detail::find_widget(window, control);
     if (!widget)
         return std::nullopt;
+    // A label's widget covers only what its caption inks within its box.
+    if (const auto* label = dynamic_cast<const detail::KitLabel*>(widget))
+        return Geometry{label->box().x(), label->box().y(), label->box().width(), label->box().height()};
     return Geometry{widget->x(), widget->y(), widget->width(), widget->height()};
 }
 

@@ -61,7 +61,8 @@ struct Geometry
     int height = 0;
     bool operator==(const Geometry&) const = default;
 };
-// Where the widget itself is (window: its size, place relative to the screen).
+// Where the widget itself is (window: its size, place relative to the screen). For a label, the box its
+// caption is laid out in: its widget covers only what the caption inks.
 std::optional<Geometry> widget_geometry(const Text& window, const Text& control = {});
 
 // Dialogs the kit shows, and what a test makes of them (see dialog_observer.h).

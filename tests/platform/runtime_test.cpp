@@ -268,26 +268,26 @@ TEST_F(RuntimeTest, PropertyWritesFromSeveralWorkersWhileTheGuiPaints)
 TEST_F(RuntimeTest, AControlMovedFasterThanTheScreenShowsEndsAtItsLastPlace)
 {
     ASSERT_TRUE(platform::load_window(skinned_window("skinned")));
-    platform::Control label = platform::control("skinned", "label");
+    platform::Control picture = platform::control("skinned", "picture");
     // The first move after a paint shows at once; once it is painted, the moves after it within a
     // frame wait, and the last of them comes.
     hooks::screen_pixel("skinned", 0, 0);
-    label.set_left(1);
-    EXPECT_EQ(hooks::widget_geometry("skinned", "label")->left, 1);
+    picture.set_left(1);
+    EXPECT_EQ(hooks::widget_geometry("skinned", "picture")->left, 1);
     hooks::screen_pixel("skinned", 0, 0);
     for (int left = 2; left <= 50; ++left)
-        label.set_left(left);
-    EXPECT_EQ(hooks::widget_geometry("skinned", "label")->left, 1);
-    EXPECT_TRUE(hooks::wait_until([] { return hooks::widget_geometry("skinned", "label")->left == 50; }, 10000));
+        picture.set_left(left);
+    EXPECT_EQ(hooks::widget_geometry("skinned", "picture")->left, 1);
+    EXPECT_TRUE(hooks::wait_until([] { return hooks::widget_geometry("skinned", "picture")->left == 50; }, 10000));
 
     // Moves before the next paint all apply: a place written as a left and a top shows whole.
     hooks::screen_pixel("skinned", 0, 0);
     hooks::run_events_for(40);
-    label.set_left(0);
-    label.set_top(30);
-    EXPECT_EQ(hooks::widget_geometry("skinned", "label"), (hooks::Geometry{0, 30, 180, 40}));
-    label.set_width(100);
-    EXPECT_EQ(hooks::widget_geometry("skinned", "label"), (hooks::Geometry{0, 30, 100, 40}));
+    picture.set_left(0);
+    picture.set_top(30);
+    EXPECT_EQ(hooks::widget_geometry("skinned", "picture"), (hooks::Geometry{0, 30, 100, 50}));
+    picture.set_width(60);
+    EXPECT_EQ(hooks::widget_geometry("skinned", "picture"), (hooks::Geometry{0, 30, 60, 50}));
 }
 
 TEST_F(RuntimeTest, TimerPeriodZeroStopsAndAWorkersChangeApplies)
@@ -402,19 +402,39 @@ TEST_F(RuntimeTest, ChineseCaptionsRenderAndPictureOpacityShows)
     EXPECT_EQ(opaque >> 24, 255u);
 }
 
+// Pixels of a box of the window on screen that differ from the skin at 5, 60.
+int inked_on_screen(int left, int top, int width, int height)
+{
+    const std::uint32_t paper = hooks::screen_pixel("skinned", 5, 60);
+    int count = 0;
+    for (int y = top; y < top + height; ++y) {
+        for (int x = left; x < left + width; ++x)
+            count += hooks::screen_pixel("skinned", x, y) != paper ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(RuntimeTest, ALabelShowsItsWholeCaptionWhetherOrNotItTakesInput)
+{
+    // The same wrapped caption twice: a label that takes no input paints only what its caption inks.
+    WindowLayout window = skinned_window("skinned");
+    window.controls[1].caption = gbk("数据正在加载中，请稍候数据");
+    ControlLayout pressed = window.controls[1];
+    pressed.name = "pressed";
+    pressed.left = 200;
+    pressed.top = 100;
+    pressed.events.left_pressed = [] {};
+    window.controls.push_back(pressed);
+    ASSERT_TRUE(platform::load_window(window));
+    const int passive = inked_on_screen(10, 40, 180, 40);
+    EXPECT_GT(passive, 200);
+    EXPECT_EQ(passive, inked_on_screen(200, 100, 180, 40));
+}
+
 TEST_F(RuntimeTest, AWorkersCaptionReachesTheScreen)
 {
     ASSERT_TRUE(platform::load_window(skinned_window("skinned")));
-    // Pixels of the label's place on screen that differ from the skin beside it.
-    const auto inked = [] {
-        const std::uint32_t paper = hooks::screen_pixel("skinned", 5, 60);
-        int count = 0;
-        for (int y = 40; y < 80; ++y) {
-            for (int x = 10; x < 190; ++x)
-                count += hooks::screen_pixel("skinned", x, y) != paper ? 1 : 0;
-        }
-        return count;
-    };
+    const auto inked = [] { return inked_on_screen(10, 40, 180, 40); };
     EXPECT_GT(inked(), 50);
     std::thread([] { platform::control("skinned", "label").set_caption({}); }).join();
     EXPECT_TRUE(hooks::wait_until([&] { return inked() == 0; }, 10000));

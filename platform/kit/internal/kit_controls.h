@@ -84,17 +84,27 @@ class KitLabel : public QWidget
 public:
     KitLabel(const ControlLayout& layout, std::shared_ptr<ControlState> state, QWidget* parent);
 
+    // Where the widget goes for these values, its caption drawn for them.
+    QRect place_for(const ControlValues& values);
+    // The box the caption is laid out in: the control's place and size.
+    QRect box() const { return box_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void render(const Text& caption, const std::optional<TextStyle>& font);
+    static QSize inked_extent(const QImage& picture);
+
     std::shared_ptr<ControlState> state_;
     std::function<void()> left_pressed_;
-    // The caption as last drawn, and what it was drawn from.
+    QRect box_;
+    // The caption as last drawn into a picture of the box, what it was drawn from and what of it inks.
     QImage rendered_;
     Text rendered_caption_;
     std::optional<TextStyle> rendered_font_;
+    QSize inked_;
 };
 
 class KitEditBox : public QLineEdit
