@@ -21,9 +21,9 @@ void MovePacer::place(const QRect& geometry)
     if (geometry == widget_->geometry() && !late_move_.isActive())
         return;
     const bool only_moved = geometry.size() == widget_->size();
-    if (only_moved && painted_since_move_ && since_move_.isValid() && since_move_.elapsed() < frame_ms()) {
+    if (only_moved && painted_since_move_ && since_move_.isValid() && since_move_.elapsed() < frame_ms_) {
         if (!late_move_.isActive())
-            late_move_.start(frame_ms());
+            late_move_.start(frame_ms_);
         return;
     }
     apply(only_moved);
@@ -36,7 +36,7 @@ bool MovePacer::eventFilter(QObject*, QEvent* event)
     return false;
 }
 
-int MovePacer::frame_ms() const
+int MovePacer::screen_frame_ms() const
 {
     const QScreen* screen = widget_->screen();
     const qreal rate = screen && screen->refreshRate() > 0 ? screen->refreshRate() : 60;
@@ -50,6 +50,8 @@ void MovePacer::apply(bool move)
     if (move) {
         since_move_.start();
         painted_since_move_ = false;
+        // Read again at every move shown, as the window may have gone to another screen.
+        frame_ms_ = screen_frame_ms();
     }
     widget_->setGeometry(pending_);
 }

@@ -258,6 +258,23 @@ card_name_pixels()
     import -window root -crop "${width}x$height+$((x + left))+$((y + top))" rgb:- 2>/dev/null | md5sum
 }
 
+# The pixels of the update-time line's strip under the title, as a checksum.
+notice_strip_pixels()
+{
+    local x y width
+    read -r x y width _ < <(e2e_geometry "$main_window")
+    import -window root -crop "${width}x24+$x+$((y + 39))" rgb:- 2>/dev/null | md5sum
+}
+
+# The update-time line moves on screen: its strip changes within 200 ms (a pixel every 10 ms).
+notice_moves()
+{
+    local before
+    before=$(notice_strip_pixels)
+    sleep 0.2
+    [[ $(notice_strip_pixels) != "$before" ]]
+}
+
 # pictures_shown KEY FIRST COUNT [FROM]: the COUNT cards from slot FROM (default 0) of the page on show
 # paint the pictures of KEY's records FIRST, FIRST + 1, ...: the pixel at the centre of each card's
 # picture has the picture's colour (within a few steps per channel, for the jpg pictures).
@@ -414,6 +431,7 @@ session()
         ordered "$notice_gone" "$loading_shown" "$main_shown"
     check "the loading window is gone once the main window shows" e2e_wait_for 2000 e2e_lacks_window_of "$pid" 400x300
     check "the main window has the $(main_size) layout" e2e_has_window_of "$pid" "$(main_size)"
+    check "the update-time line moves across its strip" e2e_wait_for 3000 notice_moves
     check "the hit counter is counted once, with sx=1 and ys=43" \
         test "$(counter_hits "$counter")" -eq 1 -a -n "$(grep -E '^counter hit: id=[^&]+&sx=1&ys=43$' "$counter")"
 
@@ -483,6 +501,7 @@ session()
     check "a left click on the icon shows the main window again" \
         e2e_wait_for 2000 e2e_has_window_of "$pid" "$(main_size)" || return 1
     check "the icon stays after the restore" tray_icon_shown "$pid"
+    check "the update-time line moves again after the restore" e2e_wait_for 3000 notice_moves
     shot restored
 
     click_control close

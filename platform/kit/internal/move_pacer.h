@@ -27,7 +27,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    int frame_ms() const;
+    int screen_frame_ms() const;
     // Places the widget where it is to be; a move starts a new frame.
     void apply(bool move);
 
@@ -35,6 +35,7 @@ private:
     QRect pending_;
     QElapsedTimer since_move_;
     bool painted_since_move_ = false;
+    int frame_ms_ = 16;
     QTimer late_move_{this};
 };
 
