@@ -3,7 +3,9 @@
 #
 # Figures of a longer session with the real program on a virtual display (1920x1080, with the tray host),
 # each printed beside its target:
-#   - CPU while idle: main window shown with the notice line scrolling, then hidden in the tray;
+#   - CPU while idle: main window shown with the notice line scrolling (beside a bare loop woken every
+#     10 ms over the same seconds, as these figures follow the load of the machine's host), then hidden
+#     in the tray;
 #   - resident memory over 50 pages of 1000x1000 pictures (growth after page 1), and its peak over pages
 #     of 8000x8000 pictures;
 #   - time to the program's first window when the data host drips its replies one byte a second.
@@ -172,23 +174,39 @@ click_in_window()
     xdotool mousemove "$((x + $1))" "$((y + $2))" click 1
 }
 
-# The CPU time of all the program's threads so far, in ms, from the scheduler's own count. The clock-tick
-# figures of /proc/PID/stat overstate a program woken by a 10 ms timer, which tends to run just as the
-# tick samples it.
+# cpu_ms PID: the CPU time of all the process's threads so far, in ms, from the scheduler's own count. The
+# clock-tick figures of /proc/PID/stat overstate a program woken by a 10 ms timer, which tends to run just
+# as the tick samples it.
 cpu_ms()
 {
-    cat "/proc/$e2e_program_pid"/task/*/sched 2>/dev/null |
+    cat "/proc/$1"/task/*/sched 2>/dev/null |
         awk '$1 == "se.sum_exec_runtime" { sum += $3 } END { printf "%.3f", sum }'
 }
 
-# cpu_percent SECONDS: the program's CPU over SECONDS, in percent of one core.
-cpu_percent()
+# cpu_percents SECONDS PID...: each process's CPU over the same SECONDS, in percent of one core.
+cpu_percents()
 {
-    local seconds=$1 before after
-    before=$(cpu_ms)
+    local seconds=$1 pid before=() index=0
+    shift
+    for pid in "$@"; do before+=("$(cpu_ms "$pid")"); done
     sleep "$seconds"
-    after=$(cpu_ms)
-    awk -v a="$before" -v b="$after" -v s="$seconds" 'BEGIN { printf "%.2f", (b - a) / (s * 1000) * 100 }'
+    for pid in "$@"; do
+        awk -v a="${before[index]}" -v b="$(cpu_ms "$pid")" -v s="$seconds" 'BEGIN { printf "%.2f\n", (b - a) / (s * 1000) * 100 }'
+        index=$((index + 1))
+    done
+}
+
+# A yardstick for the idle figures, which follow the load of the machine's host (twice as high on a
+# busy host, measured): a bare loop that sleeps 10 ms at a time, the least any program woken by a 10 ms
+# timer costs here. Measured beside the program over the same seconds. Sets wake_loop_pid.
+start_wake_loop()
+{
+    printf '%s\n' '#include <poll.h>' \
+        'int main(void) { struct timespec t = {0, 10000000}; for (;;) ppoll(0, 0, &t, 0); }' >"$e2e_tmp/wake_loop.c"
+    cc -O2 -D_GNU_SOURCE -o "$e2e_tmp/wake_loop" "$e2e_tmp/wake_loop.c"
+    "$e2e_tmp/wake_loop" &
+    wake_loop_pid=$!
+    e2e_pids+=("$wake_loop_pid")
 }
 
 status_mb()
@@ -223,11 +241,15 @@ if wanted idle; then
     e2e_wait_for 30000 main_window >/dev/null || echo "   the main window did not show"
     wait_pictures 8 20000 || true
     sleep 2
-    report "CPU, main window shown, notice scrolling (20 s)" "$(cpu_percent 20) %" "<= 1 %"
+    start_wake_loop
+    { read -r program_cpu && read -r floor_cpu; } < <(cpu_percents 20 "$e2e_program_pid" "$wake_loop_pid")
+    report "CPU, main window shown, notice scrolling (20 s)" "$program_cpu %" "<= 1 %"
+    report "   beside it, a bare loop woken every 10 ms" "$floor_cpu %" "-"
+    e2e_stop "$wake_loop_pid"
     click_in_window 1006 17
     e2e_wait_for 5000 eval '! main_window >/dev/null' || echo "   the main window did not hide"
     sleep 1
-    report "CPU, hidden in the tray (20 s)" "$(cpu_percent 20) %" "<= 0.3 %"
+    report "CPU, hidden in the tray (20 s)" "$(cpu_percents 20 "$e2e_program_pid") %" "<= 0.3 %"
     stop_program
 fi
 
