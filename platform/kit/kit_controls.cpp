@@ -46,13 +46,13 @@ QWidget* create_kit_control(const ControlLayout& layout, std::shared_ptr<Control
         widget = new KitButton(layout, state, parent);
         break;
     case ControlKind::label:
-        widget = new KitLabel(layout, state, parent);
+        widget = new KitLabel(layout, parent);
         break;
     case ControlKind::edit_box:
         widget = new KitEditBox(layout, state, parent);
         break;
     case ControlKind::picture_box:
-        widget = new KitPictureBox(layout, state, parent);
+        widget = new KitPictureBox(layout, parent);
         break;
     case ControlKind::plain_button: {
         auto* button = new QPushButton(parent);

@@ -10,8 +10,8 @@
 
 namespace platform::detail {
 
-KitLabel::KitLabel(const ControlLayout& layout, std::shared_ptr<ControlState> state, QWidget* parent)
-    : QWidget(parent), state_(std::move(state)), left_pressed_(layout.events.left_pressed)
+KitLabel::KitLabel(const ControlLayout& layout, QWidget* parent)
+    : QWidget(parent), left_pressed_(layout.events.left_pressed)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents, !left_pressed_);

@@ -19,9 +19,8 @@ void report(const std::function<void(int, int)>& handler, QPoint where)
 
 } // namespace
 
-KitPictureBox::KitPictureBox(const ControlLayout& layout, std::shared_ptr<ControlState> state, QWidget* parent)
-    : QWidget(parent), state_(std::move(state)), events_(layout.events),
-      picture_(this, layout.picture, layout.animation)
+KitPictureBox::KitPictureBox(const ControlLayout& layout, QWidget* parent)
+    : QWidget(parent), events_(layout.events), picture_(this, layout.picture, layout.animation)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(static_cast<bool>(events_.pointer_moved));

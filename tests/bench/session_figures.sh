@@ -160,6 +160,15 @@ start_program()
     e2e_start_program "$1"
 }
 
+# start_session CATALOGUE NAME: the data host serving $e2e_tmp/CATALOGUE and the program, up to its main
+# window.
+start_session()
+{
+    start_datahost "$e2e_tmp/$1"
+    start_program "$2"
+    e2e_wait_for 30000 main_window >/dev/null || echo "   the main window did not show"
+}
+
 main_window()
 {
     e2e_window_of "$e2e_program_pid" 1065x842
@@ -236,9 +245,7 @@ e2e_start_display 1920x1080
 
 if wanted idle; then
     echo "== idle CPU (the home page shown, its pictures loaded, the notice scrolling)"
-    start_datahost "$e2e_tmp/paging"
-    start_program idle
-    e2e_wait_for 30000 main_window >/dev/null || echo "   the main window did not show"
+    start_session paging idle
     wait_pictures 8 20000 || true
     sleep 2
     start_wake_loop
@@ -257,9 +264,7 @@ fi
 
 if wanted paging; then
     echo "== memory over 50 pages of 1000x1000 pictures (jpg and png)"
-    start_datahost "$e2e_tmp/paging"
-    start_program paging
-    e2e_wait_for 30000 main_window >/dev/null || echo "   the main window did not show"
+    start_session paging paging
     wait_pictures 8 20000 || echo "   page 1's pictures did not all load"
     sleep 1
     page_one=$(status_mb VmRSS)
@@ -278,9 +283,7 @@ fi
 
 if wanted huge; then
     echo "== memory over 3 pages of 8000x8000 pictures (jpg and png)"
-    start_datahost "$e2e_tmp/huge"
-    start_program huge
-    e2e_wait_for 30000 main_window >/dev/null || echo "   the main window did not show"
+    start_session huge huge
     for ((page = 1; page <= 3; page++)); do
         ((page == 1)) || click_in_window 518 805
         # Stop early should memory run away, so as not to starve the machine.

@@ -82,7 +82,8 @@ private:
 class KitLabel : public QWidget
 {
 public:
-    KitLabel(const ControlLayout& layout, std::shared_ptr<ControlState> state, QWidget* parent);
+    // Shows what place_for last drew; it reads nothing else of its control's state.
+    KitLabel(const ControlLayout& layout, QWidget* parent);
 
     // Where the widget goes for these values, its caption drawn for them.
     QRect place_for(const ControlValues& values);
@@ -97,7 +98,6 @@ private:
     void render(const Text& caption, const std::optional<TextStyle>& font);
     static QSize inked_extent(const QImage& picture);
 
-    std::shared_ptr<ControlState> state_;
     std::function<void()> left_pressed_;
     QRect box_;
     // The caption as last drawn into a picture of the box, what it was drawn from and what of it inks.
@@ -125,7 +125,8 @@ private:
 class KitPictureBox : public QWidget
 {
 public:
-    KitPictureBox(const ControlLayout& layout, std::shared_ptr<ControlState> state, QWidget* parent);
+    // Shows its picture at the opacity set_opacity last gave.
+    KitPictureBox(const ControlLayout& layout, QWidget* parent);
 
     // 0 (invisible) to 255 (as the picture is).
     void set_opacity(int opacity);
@@ -137,7 +138,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    std::shared_ptr<ControlState> state_;
     ControlEvents events_;
     Animator picture_;
     int opacity_ = 255;
