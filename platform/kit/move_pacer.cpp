@@ -1,10 +1,8 @@
 #include "platform/kit/internal/move_pacer.h"
 
-#include <QEvent>
-#include <QScreen>
+#include "platform/gui/internal/screen_frame.h"
 
-#include <algorithm>
-#include <cmath>
+#include <QEvent>
 
 namespace platform::detail {
 
@@ -36,14 +34,6 @@ bool MovePacer::eventFilter(QObject*, QEvent* event)
     return false;
 }
 
-int MovePacer::screen_frame_ms() const
-{
-    const QScreen* screen = widget_->screen();
-    const qreal rate = screen && screen->refreshRate() > 0 ? screen->refreshRate() : 60;
-    // A screen that reports an odd rate still gets between 30 and 1000 moves a second.
-    return std::clamp(static_cast<int>(std::lround(1000 / rate)), 1, 33);
-}
-
 void MovePacer::apply(bool move)
 {
     late_move_.stop();
@@ -51,7 +41,7 @@ void MovePacer::apply(bool move)
         since_move_.start();
         painted_since_move_ = false;
         // Read again at every move shown, as the window may have gone to another screen.
-        frame_ms_ = screen_frame_ms();
+        frame_ms_ = screen_frame_ms(*widget_);
     }
     widget_->setGeometry(pending_);
 }

@@ -204,7 +204,7 @@ void init_runtime(int& argc, char** argv)
     // allocator's moving threshold they would land in per-thread heaps that keep their pages after the
     // picture is freed; a fixed threshold maps every picture on its own and returns it when it goes.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    // The scrolling notice repaints a strip a hundred times a second for as long as the program runs.
+    // The scrolling notice repaints a strip every frame for as long as the program runs.
     // Measured on X11, the per-frame cost of shared-memory pictures (a round trip to the server before
     // every paint) and the per-wake cost of the GLib event loop outweigh the paint itself: the plain
     // event loop and pictures sent over the connection cost less. Both are read while the application

@@ -1,6 +1,7 @@
 #include "platform/runtime/internal/window_timer.h"
 
 #include "platform/gui/internal/gui_thread.h"
+#include "platform/gui/internal/screen_frame.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -8,15 +9,19 @@
 namespace platform::detail {
 
 WindowTimer::WindowTimer(QWidget* window, std::function<void()> tick)
-    : QObject(window), tick_(std::move(tick)), hidden_(!window->isVisible())
+    : QObject(window), window_(window), tick_(std::move(tick)), hidden_(!window->isVisible())
 {
     clock_.start();
     window->installEventFilter(this);
     connect(&timer_, &QTimer::timeout, this, [this] {
-        if (batching())
-            run_due_ticks();
-        else if (tick_)
-            run_handler(tick_);
+        if (!batching()) {
+            if (tick_)
+                run_handler(tick_);
+            return;
+        }
+        // The window may have gone to a screen of another rate.
+        if (run_due_ticks() && timer_.isActive() && wake_ms() != timer_.interval())
+            start();
     });
 }
 
@@ -33,10 +38,16 @@ void WindowTimer::set_period(int ms)
     start();
 }
 
+int WindowTimer::wake_ms() const
+{
+    const int least = hidden_ ? hidden_wake_ms : screen_frame_ms(*window_);
+    return period_ >= least ? period_ : (least + period_ - 1) / period_ * period_;
+}
+
 void WindowTimer::start()
 {
     ticked_until_ms_ = clock_.elapsed();
-    timer_.start(batching() ? hidden_wake_ms : period_);
+    timer_.start(wake_ms());
 }
 
 bool WindowTimer::run_due_ticks()
@@ -59,8 +70,8 @@ bool WindowTimer::eventFilter(QObject*, QEvent* event)
     const bool hide = event->type() == QEvent::Hide;
     if ((!hide && event->type() != QEvent::Show) || hide == hidden_)
         return false;
-    // Back on screen, the ticks due while hidden run before the timer ticks at its period again.
-    if (batching() && timer_.isActive() && !run_due_ticks())
+    // The ticks due up to a hide or a show run before the timer wakes at its new pace.
+    if (timer_.isActive() && batching() && !run_due_ticks())
         return false;
     hidden_ = hide;
     if (timer_.isActive())

@@ -323,7 +323,7 @@ std::vector<int> ticks_per_wake(const std::vector<std::chrono::steady_clock::tim
     return wakes;
 }
 
-TEST_F(RuntimeTest, AHiddenWindowsShortTimerRunsEveryTickInAFewWakes)
+TEST_F(RuntimeTest, AShortTimerRunsEveryTickInAWakePerFrameShownAndInAFewWakesHidden)
 {
     std::vector<std::chrono::steady_clock::time_point> ticks;
     WindowLayout window = skinned_window("skinned");
@@ -336,16 +336,18 @@ TEST_F(RuntimeTest, AHiddenWindowsShortTimerRunsEveryTickInAFewWakes)
     EXPECT_GE(ticks.size(), 30u);
     EXPECT_LE(ticks_per_wake(ticks).size(), 10u);
 
-    // Shown, the line moves a tick at a time again: once the ticks due at the show have run, no wake
-    // runs more than one (two if the loop was held up just as one fell due).
+    // Shown, a wake comes once per frame of the screen (60 Hz here): once the ticks due at the show have
+    // run, every wake runs the two ticks of its 20 ms (three if the loop was held up as one fell due).
     platform::show_window_async(platform::window_handle("skinned"), platform::ShowCommand::normal);
     ASSERT_TRUE(hooks::wait_until([] { return hooks::window_visible("skinned"); }, 10000));
-    hooks::run_events_for(15);
+    hooks::run_events_for(25);
     ticks.clear();
     hooks::run_events_for(300);
-    EXPECT_GE(ticks.size(), 5u);
-    for (const int batch : ticks_per_wake(ticks))
-        EXPECT_LE(batch, 2);
+    EXPECT_GE(ticks.size(), 20u);
+    const std::vector<int> wakes = ticks_per_wake(ticks);
+    EXPECT_LT(wakes.size(), ticks.size());
+    for (const int batch : wakes)
+        EXPECT_LE(batch, 3);
 }
 
 TEST_F(RuntimeTest, ATickThatStopsItsHiddenTimerEndsTheBatch)

@@ -27,7 +27,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    int screen_frame_ms() const;
     // Places the widget where it is to be; a move starts a new frame.
     void apply(bool move);
 

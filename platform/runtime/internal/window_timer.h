@@ -10,10 +10,12 @@
 
 namespace platform::detail {
 
-// Ticks its handler once per period while its window is on screen. While the window is hidden or
-// minimised nothing it does can be seen, and waking a hundred times a second would cost more than the
-// ticks themselves: a period shorter than hidden_wake_ms then wakes every hidden_wake_ms and runs the
-// ticks due since the last, so the handler still runs once per period. GUI thread only.
+// Ticks its handler once per period. A timer faster than what can be seen of it wakes less often and
+// runs the ticks due since its last wake, so the handler still runs once per period: on screen, a
+// period shorter than a frame of the window's screen wakes once per frame (the scrolling notice, a
+// pixel every 10 ms, wakes every 20 ms on a 60 Hz screen and moves two pixels); while the window is
+// hidden or minimised, a period shorter than hidden_wake_ms wakes every hidden_wake_ms. Each wake costs
+// more than the tick itself. GUI thread only.
 class WindowTimer : public QObject
 {
 public:
@@ -28,11 +30,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool batching() const { return hidden_ && period_ < hidden_wake_ms; }
+    // The whole number of periods between wakes: at least a frame on screen, hidden_wake_ms hidden.
+    int wake_ms() const;
+    bool batching() const { return timer_.interval() != period_; }
     void start();
     // False when a tick destroyed the timer.
     bool run_due_ticks();
 
+    QWidget* const window_;
     std::function<void()> tick_;
     QTimer timer_{this};
     QElapsedTimer clock_;
