@@ -6,7 +6,7 @@
 
 namespace platform::detail {
 
-MovePacer::MovePacer(QWidget* widget) : QObject(widget), widget_(widget)
+MovePacer::MovePacer(QWidget* widget) : QObject(widget), widget_(widget), frame_ms_(screen_frame_ms(*widget))
 {
     late_move_.setSingleShot(true);
     connect(&late_move_, &QTimer::timeout, this, [this] { apply(true); });
@@ -31,6 +31,8 @@ bool MovePacer::eventFilter(QObject*, QEvent* event)
 {
     if (event->type() == QEvent::Paint)
         painted_since_move_ = true;
+    else if (event->type() == QEvent::ScreenChangeInternal)
+        frame_ms_ = screen_frame_ms(*widget_);
     return false;
 }
 
@@ -40,8 +42,6 @@ void MovePacer::apply(bool move)
     if (move) {
         since_move_.start();
         painted_since_move_ = false;
-        // Read again at every move shown, as the window may have gone to another screen.
-        frame_ms_ = screen_frame_ms(*widget_);
     }
     widget_->setGeometry(pending_);
 }

@@ -14,14 +14,10 @@ WindowTimer::WindowTimer(QWidget* window, std::function<void()> tick)
     clock_.start();
     window->installEventFilter(this);
     connect(&timer_, &QTimer::timeout, this, [this] {
-        if (!batching()) {
-            if (tick_)
-                run_handler(tick_);
-            return;
-        }
-        // The window may have gone to a screen of another rate.
-        if (run_due_ticks() && timer_.isActive() && wake_ms() != timer_.interval())
-            start();
+        if (batching())
+            run_due_ticks();
+        else if (tick_)
+            run_handler(tick_);
     });
 }
 
@@ -67,6 +63,12 @@ bool WindowTimer::run_due_ticks()
 
 bool WindowTimer::eventFilter(QObject*, QEvent* event)
 {
+    // On a screen of another rate the timer wakes at that screen's frames.
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        if (timer_.isActive() && wake_ms() != timer_.interval() && (!batching() || run_due_ticks()))
+            start();
+        return false;
+    }
     const bool hide = event->type() == QEvent::Hide;
     if ((!hide && event->type() != QEvent::Show) || hide == hidden_)
         return false;

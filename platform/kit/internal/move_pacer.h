@@ -34,7 +34,7 @@ private:
     QRect pending_;
     QElapsedTimer since_move_;
     bool painted_since_move_ = false;
-    int frame_ms_ = 16;
+    int frame_ms_;
     QTimer late_move_{this};
 };
 
