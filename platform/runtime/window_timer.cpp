@@ -63,20 +63,17 @@ bool WindowTimer::run_due_ticks()
 
 bool WindowTimer::eventFilter(QObject*, QEvent* event)
 {
-    // On a screen of another rate the timer wakes at that screen's frames.
-    if (event->type() == QEvent::ScreenChangeInternal) {
-        if (timer_.isActive() && wake_ms() != timer_.interval() && (!batching() || run_due_ticks()))
-            start();
+    const QEvent::Type type = event->type();
+    const bool shown_or_hidden = (type == QEvent::Show || type == QEvent::Hide) && (type == QEvent::Hide) != hidden_;
+    if (!shown_or_hidden && type != QEvent::ScreenChangeInternal)
         return false;
-    }
-    const bool hide = event->type() == QEvent::Hide;
-    if ((!hide && event->type() != QEvent::Show) || hide == hidden_)
-        return false;
-    // The ticks due up to a hide or a show run before the timer wakes at its new pace.
+    // Shown, hidden or on a screen of another rate, the timer takes its new pace once the ticks due
+    // so far have run.
     if (timer_.isActive() && batching() && !run_due_ticks())
         return false;
-    hidden_ = hide;
-    if (timer_.isActive())
+    if (shown_or_hidden)
+        hidden_ = type == QEvent::Hide;
+    if (timer_.isActive() && wake_ms() != timer_.interval())
         start();
     return false;
 }
