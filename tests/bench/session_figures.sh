@@ -3,9 +3,9 @@
 #
 # Figures of a longer session with the real program on a virtual display (1920x1080, with the tray host),
 # each printed beside its target:
-#   - CPU while idle: main window shown with the notice line scrolling (beside a bare loop woken every
-#     10 ms over the same seconds, as these figures follow the load of the machine's host), then hidden
-#     in the tray;
+#   - CPU while idle: main window shown with the notice line scrolling (beside two yardsticks measured
+#     over the same seconds, as these figures follow the load of the machine's host: a bare loop woken
+#     every 10 ms, and Qt repainting a strip of the notice's size every 20 ms), then hidden in the tray;
 #   - resident memory over 50 pages of 1000x1000 pictures (growth after page 1), and its peak over pages
 #     of 8000x8000 pictures;
 #   - time to the program's first window when the data host drips its replies one byte a second.
@@ -218,6 +218,70 @@ start_wake_loop()
     e2e_pids+=("$wake_loop_pid")
 }
 
+# A second yardstick: the least Qt itself costs to show a moving line at the pace the program shows the
+# notice, a strip of the notice's size (182 x 13) repainted every 20 ms in a window of its own, with the
+# program's lighter event loop and picture settings. Measured beside the program over the same seconds.
+# Sets repaint_floor_pid.
+start_repaint_floor()
+{
+    cat >"$e2e_tmp/repaint_floor.cpp" <<'CPP'
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+
+class Strip : public QWidget
+{
+public:
+    explicit Strip(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        picture_.fill(Qt::darkBlue);
+    }
+    void step()
+    {
+        shift_ = (shift_ + 2) % 20;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.drawImage(shift_, 0, picture_);
+    }
+
+private:
+    QImage picture_{160, 13, QImage::Format_RGB32};
+    int shift_ = 0;
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_NO_GLIB", "1");
+    qputenv("QT_XCB_NO_MITSHM", "1");
+    QApplication application(argc, argv);
+    QWidget window;
+    window.setGeometry(1500, 980, 300, 40);
+    auto* strip = new Strip(&window);
+    strip->setGeometry(10, 10, 182, 13);
+    window.show();
+    QTimer frames;
+    QObject::connect(&frames, &QTimer::timeout, strip, &Strip::step);
+    frames.start(20);
+    return application.exec();
+}
+CPP
+    # shellcheck disable=SC2046 # pkg-config prints several words on purpose
+    c++ -std=c++17 -O2 -fPIC -o "$e2e_tmp/repaint_floor" "$e2e_tmp/repaint_floor.cpp" \
+        $(pkg-config --cflags --libs Qt6Widgets)
+    "$e2e_tmp/repaint_floor" 2>/dev/null &
+    repaint_floor_pid=$!
+    e2e_pids+=("$repaint_floor_pid")
+}
+
 status_mb()
 {
     awk -v key="$1:" '$1 == key { printf "%.1f", $2 / 1024 }' "/proc/$e2e_program_pid/status"
@@ -249,10 +313,15 @@ if wanted idle; then
     wait_pictures 8 20000 || true
     sleep 2
     start_wake_loop
-    { read -r program_cpu && read -r floor_cpu; } < <(cpu_percents 20 "$e2e_program_pid" "$wake_loop_pid")
+    start_repaint_floor
+    sleep 2
+    { read -r program_cpu && read -r wake_cpu && read -r repaint_cpu; } < \
+        <(cpu_percents 20 "$e2e_program_pid" "$wake_loop_pid" "$repaint_floor_pid")
     report "CPU, main window shown, notice scrolling (20 s)" "$program_cpu %" "<= 1 %"
-    report "   beside it, a bare loop woken every 10 ms" "$floor_cpu %" "-"
+    report "   beside it, a bare loop woken every 10 ms" "$wake_cpu %" "-"
+    report "   beside it, Qt repainting a 182 x 13 strip every 20 ms" "$repaint_cpu %" "-"
     e2e_stop "$wake_loop_pid"
+    e2e_stop "$repaint_floor_pid"
     click_in_window 1006 17
     e2e_wait_for 5000 eval '! main_window >/dev/null' || echo "   the main window did not hide"
     sleep 1

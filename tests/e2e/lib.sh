@@ -166,7 +166,8 @@ e2e_start_program()
             sh -c 'echo "$$" >"$0"; exec "$@"' "$e2e_tmp/$name.pid" "$e2e_build/quvanto" \
             >"$e2e_tmp/$name.log" 2>&1
         echo $? >"$e2e_tmp/$name.rc"
-    ) &
+        # The subshell's own stderr carries only its "Terminated" notice when a test stops the program.
+    ) 2>/dev/null &
     e2e_pids+=("$!")
     e2e_wait_for 5000 test -s "$e2e_tmp/$name.pid" || return 1
     e2e_program_pid=$(cat "$e2e_tmp/$name.pid")
