@@ -1,10 +1,11 @@
-// One tick of the scrolling notice on the real main window, shown with its update-time line: the line
-// moves a pixel and the window repaints what changed and hands it to the screen. Each tick follows a
-// 10 ms sleep, as the program's timer does, so that it finds the caches as the idle program finds them
-// (a tick right after another costs a fraction of that). The time reported is the GUI thread's CPU time
-// for the tick, without the sleep and without the event loop's wake; tests/bench/session_figures.sh
-// measures the whole program idle. Runs offscreen unless started with QT_QPA_PLATFORM=xcb on a display,
-// which counts the hand-over to the X server too.
+// One wake of the scrolling notice on the real main window, shown with its update-time line: on a 60 Hz
+// screen the notice's 10 ms timer wakes every 20 ms and runs its two ticks due, the line moves two pixels,
+// and the window repaints what changed and hands it to the screen. Each wake follows a 20 ms sleep, so
+// that it finds the caches as the idle program finds them (a wake right after another costs a fraction
+// of that). The time reported is the GUI thread's CPU time for the wake, without the sleep and without
+// the event loop's own pass; tests/bench/session_figures.sh measures the whole program idle. Runs
+// offscreen unless started with QT_QPA_PLATFORM=xcb on a display, which counts the hand-over to the X
+// server too.
 #include "app/main_window_layout.h"
 #include "catalogue/main_window_names.h"
 #include "platform/runtime/desktop.h"
@@ -28,7 +29,7 @@ double thread_cpu_seconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-void BM_NoticeTick(benchmark::State& state)
+void BM_NoticeWake(benchmark::State& state)
 {
     platform::WindowLayout layout = main_window_layout();
     layout.created = nullptr; // no start-up sequence
@@ -41,16 +42,17 @@ void BM_NoticeTick(benchmark::State& state)
     platform::testing::run_events_for(300);
 
     for (auto _ : state) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const double start = thread_cpu_seconds();
-        scroll_notice(names::main_window, names::notice_label);
+        for (int tick = 0; tick < 2; ++tick)
+            scroll_notice(names::main_window, names::notice_label);
         platform::testing::run_posted_events();
         state.SetIterationTime(thread_cpu_seconds() - start);
     }
     platform::destroy_window(names::main_window);
     platform::testing::run_events_for(10);
 }
-BENCHMARK(BM_NoticeTick)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(BM_NoticeWake)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 } // namespace
 } // namespace quvanto
