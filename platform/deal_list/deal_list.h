@@ -33,6 +33,8 @@ struct TemplateElement
     bool wraps = false;
     std::optional<TextStyle> style;
     std::optional<std::uint32_t> colour; // 0x00BBGGRR
+
+    bool operator==(const TemplateElement&) const = default;
 };
 
 // The kit's icon list box: cards built from a template of numbered elements, shown 8 to a page

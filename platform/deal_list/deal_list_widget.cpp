@@ -1,11 +1,9 @@
 #include "platform/deal_list/internal/deal_list_widget.h"
 
 #include "platform/deal_list/internal/deal_list_model.h"
+#include "platform/deal_list/internal/element_pictures.h"
 #include "platform/gui/internal/gui_thread.h"
-#include "platform/gui/internal/qt_font.h"
-#include "platform/text/internal/gbk.h"
 
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -14,12 +12,6 @@
 namespace platform {
 
 namespace {
-
-QColor from_colour_value(std::uint32_t value)
-{
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                  static_cast<int>((value >> 16) & 0xFF));
-}
 
 class DealListWidget : public QWidget
 {
@@ -55,7 +47,7 @@ protected:
             const QRect cell(column * (view.cell_width + detail::DealListModel::cell_gap),
                              row * (view.cell_height + detail::DealListModel::cell_gap), view.cell_width,
                              view.cell_height);
-            paint_card(painter, cell, view.elements, view.cards[slot]);
+            paint_card(painter, static_cast<int>(slot), cell, view.elements, view.cards[slot]);
         }
     }
 
@@ -70,8 +62,8 @@ protected:
     }
 
 private:
-    static void paint_card(QPainter& painter, const QRect& cell, const std::vector<detail::TemplateElement>& elements,
-                           const detail::Card& card)
+    void paint_card(QPainter& painter, int slot, const QRect& cell,
+                    const std::vector<detail::TemplateElement>& elements, const detail::Card& card)
     {
         painter.save();
         painter.setClipRect(cell);
@@ -83,17 +75,13 @@ private:
                 continue;
             const detail::CardElement& content = card[static_cast<std::size_t>(element.number - 1)];
             const QRect rect(cell.left() + element.left, cell.top() + element.top, element.width, element.height);
-            switch (element.kind) {
-            case ElementKind::text:
-                paint_text(painter, rect, element, content.text);
-                break;
-            case ElementKind::picture:
+            if (element.kind == ElementKind::picture) {
                 if (content.picture)
                     paint_picture(painter, rect, *content.picture);
-                break;
-            case ElementKind::skinned_button:
-                paint_button(painter, rect, element, content.text);
-                break;
+            } else if (element.kind == ElementKind::skinned_button || !content.text.empty()) {
+                painter.drawImage(rect.topLeft(),
+                                  element_pictures_.picture(slot, element, content.text, rect.size(),
+                                                            devicePixelRatioF(), painter.renderHints()));
             }
         }
         painter.restore();
@@ -108,39 +96,9 @@ private:
             painter.drawImage(rect, picture);
     }
 
-    static void paint_text(QPainter& painter, const QRect& rect, const detail::TemplateElement& element,
-                           const Text& text)
-    {
-        if (text.empty())
-            return;
-        painter.save();
-        painter.setClipRect(rect, Qt::IntersectClip);
-        apply_text_style(painter, element.style);
-        painter.setPen(element.colour ? from_colour_value(*element.colour) : QColor(Qt::black));
-        const int flags = Qt::AlignLeft | Qt::AlignTop | (element.wraps ? Qt::TextWordWrap : Qt::TextSingleLine);
-        painter.drawText(rect, flags, from_gbk(text));
-        painter.restore();
-    }
-
-    static void paint_button(QPainter& painter, const QRect& rect, const detail::TemplateElement& element,
-                             const Text& text)
-    {
-        painter.save();
-        painter.setClipRect(rect, Qt::IntersectClip);
-        QLinearGradient face(rect.topLeft(), rect.bottomLeft());
-        face.setColorAt(0, QColor(0xFF, 0x8A, 0x4C));
-        face.setColorAt(1, QColor(0xE8, 0x4A, 0x1C));
-        painter.setPen(QColor(0xC0, 0x3A, 0x10));
-        painter.setBrush(face);
-        painter.drawRoundedRect(rect.adjusted(0, 0, -1, -1), 3, 3);
-        apply_text_style(painter, element.style);
-        painter.setPen(element.colour ? from_colour_value(*element.colour) : QColor(Qt::white));
-        painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, from_gbk(text));
-        painter.restore();
-    }
-
     std::shared_ptr<detail::DealListModel> model_;
     std::function<void(int, int)> card_clicked_;
+    detail::ElementPictures element_pictures_;
 };
 
 } // namespace

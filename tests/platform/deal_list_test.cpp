@@ -189,6 +189,29 @@ TEST_F(DealListTest, PictureElementShowsItsPictureAndNoneAfterMinusOne)
     EXPECT_EQ(list.value(2, 1), -1);
 }
 
+TEST_F(DealListTest, TextElementsShowTheTextTheyHoldNow)
+{
+    const DealList::Generation generation = fill(9);
+    // The name element of the card in the first row's given column.
+    const auto name = [this](int column) { return widget->grab(QRect(column * 260 + 5, 257, 247, 39)).toImage(); };
+    const QImage blank = name(2);
+    ASSERT_TRUE(list.set_text(generation, 1, 2, "AAAA"));
+    ASSERT_TRUE(list.set_text(generation, 2, 2, "AAAA"));
+    ASSERT_TRUE(list.set_text(generation, 9, 2, "BBBB"));
+    const QImage first = name(0);
+    EXPECT_NE(first, blank);
+    EXPECT_EQ(name(1), first) << "the same text shows the same on every card";
+
+    ASSERT_TRUE(list.set_text(generation, 1, 2, "BBBB"));
+    const QImage changed = name(0);
+    EXPECT_NE(changed, first) << "a changed text shows at once";
+    list.set_page(2);
+    EXPECT_EQ(name(0), changed) << "the next page shows its own card's text in the same place";
+    list.set_page(1);
+    ASSERT_TRUE(list.set_text(generation, 1, 2, ""));
+    EXPECT_EQ(name(0), blank) << "an emptied text shows none";
+}
+
 TEST_F(DealListTest, PixelsAreFreedOnceNoCardOnShowHoldsThem)
 {
     platform::PictureStore store;
