@@ -23,7 +23,9 @@ Text load_data_file(const Text& file_name)
 
 RecordList load_record_file(const Text& file_name)
 {
-    return platform::split_text(load_data_file(file_name), "|");
+    // A category file runs to tens of megabytes: it is decoded where it arrived and split from there.
+    Bytes body = http_request(data_host_url() + file_name, request_limits::data_file);
+    return platform::split_text(decode_data_file_in_place(body, build_settings::data_file_key), "|");
 }
 
 void load_all_categories()

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace quvanto {
@@ -61,8 +62,9 @@ WITH_WIDE_VECTORS void unhex_pairs(const std::uint8_t* hex, std::size_t pairs, s
     }
 }
 
-// Writes one byte per pair (XOR `mask`) to `out`, which has room for (size + 1) / 2 bytes. On the GUI thread the
-// windows handle their events after every pair; on a worker the loop runs undisturbed.
+// Writes one byte per pair (XOR `mask`) to `out`, which has room for (size + 1) / 2 bytes and may be `text`
+// itself: a pair is read before its byte is written, and no byte is written ahead of the pairs read. On the GUI thread
+// the windows handle their events after every pair; on a worker the loop runs undisturbed.
 void unhex(const char* text, std::size_t size, std::uint8_t mask, std::uint8_t* out)
 {
     const auto* hex = reinterpret_cast<const std::uint8_t*>(text);
@@ -101,19 +103,47 @@ Bytes to_bytes(const Text& text)
 
 } // namespace
 
+namespace {
+
+// The length of the hex body before the check tail, or nothing when the tail does not match the key.
+std::optional<std::size_t> checked_body_length(std::string_view file_text, const Text& key)
+{
+    const std::size_t body_length = file_text.size() - std::min(file_text.size(), check_tail_length);
+    if (file_text.substr(body_length) != data_file_check_tail(key))
+        return std::nullopt;
+    return body_length;
+}
+
+// Decodes a body of body_length hex characters into out, which has room for half of them rounded up (and
+// may be the body itself); the length of the payload up to its first zero byte.
+std::size_t decode_body(const char* body, std::size_t body_length, std::uint8_t* out)
+{
+    const std::size_t decoded = (body_length + 1) / 2;
+    unhex(body, body_length, build_settings::data_file_mask, out);
+    const void* zero = std::memchr(out, 0, decoded);
+    return zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - out) : decoded;
+}
+
+} // namespace
+
 Text decode_data_file(std::string_view file_text, const Text& key)
 {
-    const std::size_t tail_length = std::min(file_text.size(), check_tail_length);
-    const std::size_t body_length = file_text.size() - tail_length;
-    if (file_text.substr(body_length) != data_file_check_tail(key))
+    const std::optional<std::size_t> body_length = checked_body_length(file_text, key);
+    if (!body_length)
         return {};
-
-    Text payload((body_length + 1) / 2, '\0');
-    unhex(file_text.data(), body_length, build_settings::data_file_mask,
-          reinterpret_cast<std::uint8_t*>(payload.data()));
-    if (const void* zero = std::memchr(payload.data(), 0, payload.size()))
-        payload.resize(static_cast<std::size_t>(static_cast<const char*>(zero) - payload.data()));
+    Text payload((*body_length + 1) / 2, '\0');
+    payload.resize(decode_body(file_text.data(), *body_length, reinterpret_cast<std::uint8_t*>(payload.data())));
     return payload;
+}
+
+std::string_view decode_data_file_in_place(Bytes& file, const Text& key)
+{
+    const std::string_view file_text = platform::text_view(file);
+    const std::optional<std::size_t> body_length = checked_body_length(file_text, key);
+    if (!body_length)
+        return {};
+    return std::string_view(reinterpret_cast<const char*>(file.data()),
+                            decode_body(file_text.data(), *body_length, file.data()));
 }
 
 Text encode_data_file(const Text& payload, const Text& key)

@@ -15,6 +15,9 @@ using platform::Text;
 // first zero byte, or the empty text when the tail does not match. Any thread; on the GUI thread the
 // windows keep handling events while a file decodes.
 Text decode_data_file(std::string_view file_text, const Text& key);
+// The same, decoded where the file's bytes lie (taken as text up to their first zero byte): the payload is
+// a view of the first bytes of `file`, valid while it lives unchanged. Saves a copy of a large file.
+std::string_view decode_data_file_in_place(Bytes& file, const Text& key);
 
 // The inverse of decode_data_file: upper-case hex body of the masked payload, then the check tail.
 Text encode_data_file(const Text& payload, const Text& key);

@@ -3,18 +3,19 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace platform {
 
 namespace {
 
 // Bytes from `i` to the next character boundary: 2 for a lead byte, 1 otherwise.
-std::size_t char_length(const Text& text, std::size_t i)
+std::size_t char_length(std::string_view text, std::size_t i)
 {
     return static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1;
 }
 
-bool is_lead_at_end(const Text& text, std::size_t i)
+bool is_lead_at_end(std::string_view text, std::size_t i)
 {
     return i + 1 == text.size() && static_cast<unsigned char>(text[i]) >= 0x80;
 }
@@ -24,7 +25,7 @@ unsigned char fold(unsigned char c)
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
 }
 
-bool matches_at(const Text& text, std::size_t i, const Text& what, bool ignore_ascii_case)
+bool matches_at(std::string_view text, std::size_t i, const Text& what, bool ignore_ascii_case)
 {
     if (what.size() > text.size() - i)
         return false;
@@ -38,7 +39,7 @@ bool matches_at(const Text& text, std::size_t i, const Text& what, bool ignore_a
 }
 
 // The first character boundary at or after byte index `index`, boundaries counted from the first byte.
-std::size_t boundary_at_or_after(const Text& text, std::size_t index)
+std::size_t boundary_at_or_after(std::string_view text, std::size_t index)
 {
     std::size_t i = 0;
     while (i < index && i < text.size())
@@ -47,7 +48,7 @@ std::size_t boundary_at_or_after(const Text& text, std::size_t index)
 }
 
 // 0-based index of the first match at a boundary at or after `start` (itself a boundary), or npos.
-std::size_t find_from(const Text& text, const Text& what, std::size_t start, bool ignore_ascii_case)
+std::size_t find_from(std::string_view text, const Text& what, std::size_t start, bool ignore_ascii_case)
 {
     const bool plain_first = !what.empty() && !ignore_ascii_case;
     const char first = what.empty() ? '\0' : what[0];
@@ -72,7 +73,7 @@ bool is_blank_at(const Text& text, std::size_t i)
 // and up just before it pair off as lead and trail bytes when there is an even number of them. A byte
 // below 0x80 ends a character whatever it is (a single byte, or the trail byte of a pair), so the count
 // stops there.
-bool starts_character(const Text& text, std::size_t boundary, std::size_t i)
+bool starts_character(std::string_view text, std::size_t boundary, std::size_t i)
 {
     std::size_t high_bytes = 0;
     while (i - high_bytes > boundary && static_cast<unsigned char>(text[i - high_bytes - 1]) >= 0x80)
@@ -96,7 +97,7 @@ std::size_t count_byte(const char* data, std::size_t size, char byte)
 
 // split_text for a one-byte ASCII separator: memchr finds each candidate, and only a candidate that
 // starts a character splits.
-std::vector<Text> split_at_byte(const Text& text, char separator)
+std::vector<Text> split_at_byte(std::string_view text, char separator)
 {
     const char* data = text.data();
     const std::size_t size = text.size();
@@ -154,13 +155,13 @@ int find_text_last(const Text& text, const Text& what, int before, bool ignore_a
     return last;
 }
 
-std::vector<Text> split_text(const Text& text, const Text& separator)
+std::vector<Text> split_text(std::string_view text, const Text& separator)
 {
     std::vector<Text> pieces;
     if (text.empty())
         return pieces;
     if (separator.empty()) {
-        pieces.push_back(text);
+        pieces.emplace_back(text);
         return pieces;
     }
     if (separator.size() == 1 && static_cast<unsigned char>(separator[0]) < 0x80)
@@ -171,7 +172,7 @@ std::vector<Text> split_text(const Text& text, const Text& separator)
         const std::size_t found = find_from(text, separator, scan, false);
         if (found == Text::npos)
             break;
-        pieces.emplace_back(text, piece_start, found - piece_start);
+        pieces.emplace_back(text.substr(piece_start, found - piece_start));
         piece_start = found + separator.size();
         // A separator that ends inside a double-byte character leaves the scan on the next boundary.
         scan = found;
@@ -179,7 +180,7 @@ std::vector<Text> split_text(const Text& text, const Text& separator)
             scan += char_length(text, scan);
     }
     if (piece_start < text.size())
-        pieces.emplace_back(text, piece_start);
+        pieces.emplace_back(text.substr(piece_start));
     return pieces;
 }
 

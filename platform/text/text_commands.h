@@ -24,7 +24,7 @@ int find_text_last(const Text& text, const Text& what, int before = 0, bool igno
 // Cuts `text` at every `separator`. The piece before each separator counts even when empty; the rest
 // after the last separator counts only when not empty; an empty text gives no pieces, and an empty
 // separator gives the whole text as one piece. Separators match at character boundaries only.
-std::vector<Text> split_text(const Text& text, const Text& separator);
+std::vector<Text> split_text(std::string_view text, const Text& separator);
 
 // Bytes taken as text up to the first zero byte.
 Text to_text(const Bytes& bytes);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -39,6 +40,9 @@ TEST(DataFile, Decode)
     const Text payload = "商品名字[鞋子 Nike]商品价格[9.9]|";
     const Text body = masked_hex(payload);
     const char odd_digit = 7;
+    Text long_payload;
+    for (int i = 0; long_payload.size() < 5000; ++i)
+        long_payload += "商品" + std::to_string(i) + "|";
     struct Case
     {
         const char* label;
@@ -58,9 +62,14 @@ TEST(DataFile, Decode)
          payload + static_cast<char>(odd_digit ^ static_cast<char>(build_settings::data_file_mask))},
         {"zero payload byte ends the text", masked_hex(Text("ab\0cd", 5)) + key_tail, "ab"},
         {"truncated download", (body + key_tail).substr(0, body.size()), ""},
+        {"a payload of many decoding blocks", masked_hex(long_payload) + key_tail, long_payload},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(quvanto::decode_data_file(c.file_text, key), c.expected) << c.label;
+        // Decoded where the file lies, each pair overwritten by bytes decoded before it.
+        Bytes file(c.file_text.begin(), c.file_text.end());
+        EXPECT_EQ(quvanto::decode_data_file_in_place(file, key), c.expected) << c.label << ", in place";
+    }
 }
 
 TEST(DataFile, Md5MatchesRfc1321)
