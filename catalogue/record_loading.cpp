@@ -14,18 +14,27 @@
 
 namespace quvanto {
 
+namespace {
+
+// A data file as the data host sends it; empty when the download failed.
+Bytes fetch_data_file(const Text& file_name)
+{
+    return http_request(data_host_url() + file_name, request_limits::data_file);
+}
+
+} // namespace
+
 Text load_data_file(const Text& file_name)
 {
-    // The body is read as text where it lies: its bytes are copied only by the decoding itself.
-    const Bytes body = http_request(data_host_url() + file_name, request_limits::data_file);
-    return decode_data_file(platform::text_view(body), build_settings::data_file_key);
+    Bytes file = fetch_data_file(file_name);
+    return Text(decode_data_file_in_place(file, build_settings::data_file_key));
 }
 
 RecordList load_record_file(const Text& file_name)
 {
-    // A category file runs to tens of megabytes: it is decoded where it arrived and split from there.
-    Bytes body = http_request(data_host_url() + file_name, request_limits::data_file);
-    return platform::split_text(decode_data_file_in_place(body, build_settings::data_file_key), "|");
+    // A category file runs to tens of megabytes: its records are split straight from where it was decoded.
+    Bytes file = fetch_data_file(file_name);
+    return platform::split_text(decode_data_file_in_place(file, build_settings::data_file_key), "|");
 }
 
 void load_all_categories()

@@ -63,8 +63,8 @@ WITH_WIDE_VECTORS void unhex_pairs(const std::uint8_t* hex, std::size_t pairs, s
 }
 
 // Writes one byte per pair (XOR `mask`) to `out`, which has room for (size + 1) / 2 bytes and may be `text`
-// itself: a pair is read before its byte is written, and no byte is written ahead of the pairs read. On the GUI thread
-// the windows handle their events after every pair; on a worker the loop runs undisturbed.
+// itself: a pair is read before its byte is written, and no byte is written ahead of the pairs read. On the
+// GUI thread the windows handle their events after every pair; on a worker the loop runs undisturbed.
 void unhex(const char* text, std::size_t size, std::uint8_t mask, std::uint8_t* out)
 {
     const auto* hex = reinterpret_cast<const std::uint8_t*>(text);
@@ -100,10 +100,6 @@ Bytes to_bytes(const Text& text)
 {
     return Bytes(text.begin(), text.end());
 }
-
-} // namespace
-
-namespace {
 
 // The length of the hex body before the check tail, or nothing when the tail does not match the key.
 std::optional<std::size_t> checked_body_length(std::string_view file_text, const Text& key)
