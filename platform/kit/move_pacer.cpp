@@ -20,8 +20,11 @@ void MovePacer::place(const QRect& geometry)
         return;
     const bool only_moved = geometry.size() == widget_->size();
     if (only_moved && painted_since_move_ && since_move_.isValid() && since_move_.elapsed() < frame_ms_) {
+        // Due a frame after the last move, not a frame from now: a late move timed from now would land
+        // just before the next tick of a timer that moves the widget, whose move would then wait in turn,
+        // and every frame would cost a wake of its own.
         if (!late_move_.isActive())
-            late_move_.start(frame_ms_);
+            late_move_.start(static_cast<int>(frame_ms_ - since_move_.elapsed()));
         return;
     }
     apply(only_moved);

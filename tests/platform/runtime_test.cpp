@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -279,6 +280,23 @@ TEST_F(RuntimeTest, AControlMovedFasterThanTheScreenShowsEndsAtItsLastPlace)
         picture.set_left(left);
     EXPECT_EQ(hooks::widget_geometry("skinned", "picture")->left, 1);
     EXPECT_TRUE(hooks::wait_until([] { return hooks::widget_geometry("skinned", "picture")->left == 50; }, 10000));
+
+    // A move that waits lands a frame (16 ms here) after the last one, not a frame after it was asked
+    // for: timed from the ask, a move asked late in a frame would land just before the next tick of a
+    // timer moving the widget, whose move would wait in turn, a wake of its own every frame.
+    using std::chrono::steady_clock;
+    hooks::screen_pixel("skinned", 0, 0);
+    hooks::run_events_for(40);
+    picture.set_left(60);
+    ASSERT_EQ(hooks::widget_geometry("skinned", "picture")->left, 60);
+    const steady_clock::time_point moved = steady_clock::now();
+    hooks::screen_pixel("skinned", 0, 0);
+    hooks::run_events_for(12);
+    const steady_clock::time_point asked = steady_clock::now();
+    picture.set_left(61);
+    ASSERT_TRUE(hooks::wait_until([] { return hooks::widget_geometry("skinned", "picture")->left == 61; }, 10000));
+    const steady_clock::time_point due = std::max(moved + std::chrono::milliseconds(16), asked);
+    EXPECT_LT(steady_clock::now() - due, std::chrono::milliseconds(8));
 
     // Moves before the next paint all apply: a place written as a left and a top shows whole.
     hooks::screen_pixel("skinned", 0, 0);

@@ -12,9 +12,9 @@ namespace platform::detail {
 // Places a widget, moving it on screen at most once per frame of its screen. A control moved on every
 // tick of a fast timer (the scrolling notice: a pixel every 10 ms) would otherwise repaint its strip and
 // send it to the screen more often than the screen can show it. A move that comes within a frame of the
-// last one, once that one has been painted, waits for the next move or, should none come, for a frame:
-// while moves keep coming no timer of its own wakes the program. Moves made before the widget paints
-// again (a left and a top written one after the other, or any move while the window is hidden) and
+// last one, once that one has been painted, waits for the next move or, should none come, until a frame
+// has passed since the last one: while moves keep coming no timer of its own wakes the program. Moves made before the
+// widget paints again (a left and a top written one after the other, or any move while the window is hidden) and
 // changes of size apply at once. GUI thread only; a child of the widget.
 class MovePacer : public QObject
 {
