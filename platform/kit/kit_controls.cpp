@@ -73,31 +73,35 @@ QWidget* create_kit_control(const ControlLayout& layout, std::shared_ptr<Control
     // Qt repaints a moved or resized widget itself; only a value that changes how the control looks asks
     // for a repaint. A sync with nothing new (the once-a-second refresh of the main window) then costs
     // nothing: every widget already shows its values.
-    auto* pacer = new MovePacer(widget);
-    state->bind([widget, kind, pacer, shown = std::optional<ControlValues>()](const ControlValues& values) mutable {
-        if (kind == ControlKind::window_skin)
-            widget->setGeometry(widget->parentWidget()->rect());
-        else if (kind == ControlKind::label)
-            pacer->place(static_cast<KitLabel*>(widget)->place_for(values));
-        else
-            pacer->place(QRect(values.left, values.top, values.width, values.height));
-        if (kind == ControlKind::plain_button || kind == ControlKind::edit_box)
-            widget->setFont(to_qfont(values.font.value_or(TextStyle{})));
-        if (kind == ControlKind::plain_button)
-            static_cast<QPushButton*>(widget)->setText(from_gbk(values.caption));
-        if (kind == ControlKind::edit_box) {
-            auto* edit = static_cast<QLineEdit*>(widget);
-            const QString text = from_gbk(values.caption);
-            if (edit->text() != text)
-                edit->setText(text);
-        }
-        if (!shown || shown->caption != values.caption || shown->font != values.font ||
-            shown->opacity != values.opacity)
-            widget->update();
-        if (kind == ControlKind::picture_box)
-            static_cast<KitPictureBox*>(widget)->set_opacity(values.opacity);
-        shown = values;
-    });
+    auto* label = kind == ControlKind::label ? static_cast<KitLabel*>(widget) : nullptr;
+    auto* pacer =
+        label ? new MovePacer(widget, [label](const QRect& box) { label->show_at(box); }) : new MovePacer(widget);
+    state->bind(
+        [widget, kind, label, pacer, shown = std::optional<ControlValues>()](const ControlValues& values) mutable {
+            if (kind == ControlKind::window_skin)
+                widget->setGeometry(widget->parentWidget()->rect());
+            else if (label)
+                pacer->place(label->take(values));
+            else
+                pacer->place(QRect(values.left, values.top, values.width, values.height));
+            if (kind == ControlKind::plain_button || kind == ControlKind::edit_box)
+                widget->setFont(to_qfont(values.font.value_or(TextStyle{})));
+            if (kind == ControlKind::plain_button)
+                static_cast<QPushButton*>(widget)->setText(from_gbk(values.caption));
+            if (kind == ControlKind::edit_box) {
+                auto* edit = static_cast<QLineEdit*>(widget);
+                const QString text = from_gbk(values.caption);
+                if (edit->text() != text)
+                    edit->setText(text);
+            }
+            // A label shows a new drawing of its caption itself, in the strip it covers.
+            if (!label && (!shown || shown->caption != values.caption || shown->font != values.font ||
+                           shown->opacity != values.opacity))
+                widget->update();
+            if (kind == ControlKind::picture_box)
+                static_cast<KitPictureBox*>(widget)->set_opacity(values.opacity);
+            shown = values;
+        });
     state->sync();
     widget->setVisible(layout.visible);
     return widget;

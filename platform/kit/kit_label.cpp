@@ -15,18 +15,40 @@ KitLabel::KitLabel(const ControlLayout& layout, QWidget* parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents, !left_pressed_);
+    // A label that spans its parent's width follows the parent's width.
+    if (!left_pressed_)
+        parent->installEventFilter(this);
 }
 
-QRect KitLabel::place_for(const ControlValues& values)
+QRect KitLabel::take(const ControlValues& values)
 {
     box_ = QRect(values.left, values.top, std::max(0, values.width), std::max(0, values.height));
-    render(values.caption, values.font);
-    // A label that takes no input covers only what its caption inks: the scrolling notice then repaints
-    // and sends to the screen the strip its text crosses, not its whole box.
-    return left_pressed_ ? box_ : QRect(box_.topLeft(), inked_);
+    if (render(values.caption, values.font) && shown_box_)
+        show_at(*shown_box_);
+    return box_;
 }
 
-void KitLabel::render(const Text& caption, const std::optional<TextStyle>& font)
+void KitLabel::show_at(const QRect& box)
+{
+    const QRect place = left_pressed_ ? box : QRect(0, box.top(), parentWidget()->width(), inked_.height());
+    const QRect ink(box.topLeft(), inked_);
+    if (place != geometry())
+        setGeometry(place); // Qt repaints where the widget was and where it is now
+    else if (ink != shown_ink_ || drawings_ != shown_drawing_)
+        update(QRegion(shown_ink_.translated(-place.topLeft())) | ink.translated(-place.topLeft()));
+    shown_box_ = box;
+    shown_drawing_ = drawings_;
+    shown_ink_ = ink;
+}
+
+bool KitLabel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && shown_box_)
+        show_at(*shown_box_);
+    return false;
+}
+
+bool KitLabel::render(const Text& caption, const std::optional<TextStyle>& font)
 {
     // Laying text out costs far more than drawing a picture of it, and a moving label (the scrolling
     // notice) moves a hundred times a second with the same text: the text is drawn once into a picture
@@ -35,7 +57,7 @@ void KitLabel::render(const Text& caption, const std::optional<TextStyle>& font)
     const QSize pixels = box_.size() * density;
     if (rendered_.size() == pixels && rendered_.devicePixelRatio() == density && rendered_caption_ == caption &&
         rendered_font_ == font)
-        return;
+        return false;
     rendered_caption_ = caption;
     rendered_font_ = font;
     rendered_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -50,6 +72,8 @@ void KitLabel::render(const Text& caption, const std::optional<TextStyle>& font)
         text.drawText(QRect(QPoint(0, 0), box_.size()), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
     }
     inked_ = inked_extent(rendered_);
+    ++drawings_;
+    return true;
 }
 
 // The size from the picture's top left that holds every pixel with ink, in device-independent pixels.
@@ -76,7 +100,7 @@ void KitLabel::paintEvent(QPaintEvent*)
     if (rendered_.isNull())
         return;
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), rendered_);
+    painter.drawImage(QPointF(left_pressed_ || !shown_box_ ? 0 : shown_box_->left(), 0), rendered_);
 }
 
 void KitLabel::mousePressEvent(QMouseEvent* event)

@@ -6,7 +6,10 @@
 
 namespace platform::detail {
 
-MovePacer::MovePacer(QWidget* widget) : QObject(widget), widget_(widget), frame_ms_(screen_frame_ms(*widget))
+MovePacer::MovePacer(QWidget* widget, std::function<void(const QRect&)> show)
+    : QObject(widget), widget_(widget),
+      show_(show ? std::move(show) : [widget](const QRect& geometry) { widget->setGeometry(geometry); }),
+      placed_(widget->geometry()), frame_ms_(screen_frame_ms(*widget))
 {
     late_move_.setSingleShot(true);
     connect(&late_move_, &QTimer::timeout, this, [this] { apply(true); });
@@ -16,9 +19,9 @@ MovePacer::MovePacer(QWidget* widget) : QObject(widget), widget_(widget), frame_
 void MovePacer::place(const QRect& geometry)
 {
     pending_ = geometry;
-    if (geometry == widget_->geometry() && !late_move_.isActive())
+    if (geometry == placed_ && !late_move_.isActive())
         return;
-    const bool only_moved = geometry.size() == widget_->size();
+    const bool only_moved = geometry.size() == placed_.size();
     if (only_moved && painted_since_move_ && since_move_.isValid() && since_move_.elapsed() < frame_ms_) {
         // Due a frame after the last move, not a frame from now: a late move timed from now would land
         // just before the next tick of a timer that moves the widget, whose move would then wait in turn,
@@ -46,7 +49,8 @@ void MovePacer::apply(bool move)
         since_move_.start();
         painted_since_move_ = false;
     }
-    widget_->setGeometry(pending_);
+    placed_ = pending_;
+    show_(pending_);
 }
 
 } // namespace platform::detail

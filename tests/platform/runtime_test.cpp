@@ -462,6 +462,34 @@ TEST_F(RuntimeTest, AWorkersCaptionReachesTheScreen)
     EXPECT_TRUE(hooks::wait_until([&] { return inked() > 20; }, 10000));
 }
 
+TEST_F(RuntimeTest, AMovingLabelShowsItsCaptionWhereItIsAndNothingWhereItWas)
+{
+    ASSERT_TRUE(platform::load_window(skinned_window("skinned")));
+    platform::Control label = platform::control("skinned", "label");
+    const int caption = inked_on_screen(10, 40, 180, 40);
+    ASSERT_GT(caption, 50);
+    const auto shown_at = [&](int left, int top) {
+        return hooks::wait_until([&] { return inked_on_screen(left, top, 180, 40) == caption; }, 10000);
+    };
+
+    // Down to rows of its own, then a pixel at a time along them, as the notice moves, faster than frames.
+    label.set_top(200);
+    EXPECT_TRUE(shown_at(10, 200));
+    EXPECT_EQ(inked_on_screen(10, 40, 180, 40), 0);
+    for (int left = 11; left <= 110; ++left) {
+        label.set_left(left);
+        hooks::run_posted_events();
+    }
+    EXPECT_TRUE(shown_at(110, 200));
+    EXPECT_EQ(inked_on_screen(10, 200, 100, 40), 0);
+
+    // Past the window's right edge it shows once the window is wide enough.
+    label.set_left(420);
+    EXPECT_TRUE(hooks::wait_until([&] { return inked_on_screen(110, 200, 180, 40) == 0; }, 10000));
+    platform::control("skinned").set_width(640);
+    EXPECT_TRUE(shown_at(420, 200));
+}
+
 TEST_F(RuntimeTest, AnOpaquePictureHidesWhatLiesBelowOnlyAtFullOpacity)
 {
     WindowLayout window = skinned_window("skinned");

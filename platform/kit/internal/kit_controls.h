@@ -79,23 +79,33 @@ private:
     QImage strip_;
 };
 
+// A label draws a picture of its caption. One that takes input is a widget of its box. One that takes
+// none spans its parent's width along the rows its caption inks and draws the caption at its box's left:
+// moving it along its rows (the scrolling notice) moves no widget, it repaints the strip its caption
+// crosses. A moved widget makes Qt work out again, on every move, which of the window's widgets hide what
+// lies below them, which cost a quarter of each frame of the notice.
 class KitLabel : public QWidget
 {
 public:
-    // Shows what place_for last drew; it reads nothing else of its control's state.
+    // Shows what take last drew, where show_at last put it; it reads nothing else of its control's state.
     KitLabel(const ControlLayout& layout, QWidget* parent);
 
-    // Where the widget goes for these values, its caption drawn for them.
-    QRect place_for(const ControlValues& values);
-    // The box the caption is laid out in: the control's place and size.
+    // Takes its control's values: draws the caption again when the caption, its style or the box's
+    // size changes, and shows a new drawing at once. The box to show the caption at comes back.
+    QRect take(const ControlValues& values);
+    // Shows the caption in this box.
+    void show_at(const QRect& box);
+    // The box the caption is laid out in: the control's place and size as last written.
     QRect box() const { return box_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void render(const Text& caption, const std::optional<TextStyle>& font);
+    // Whether the caption was drawn anew.
+    bool render(const Text& caption, const std::optional<TextStyle>& font);
     static QSize inked_extent(const QImage& picture);
 
     std::function<void()> left_pressed_;
@@ -105,6 +115,11 @@ private:
     Text rendered_caption_;
     std::optional<TextStyle> rendered_font_;
     QSize inked_;
+    int drawings_ = 0;
+    // What is on show: the box, the drawing and where its ink lies in the parent.
+    std::optional<QRect> shown_box_;
+    int shown_drawing_ = 0;
+    QRect shown_ink_;
 };
 
 class KitEditBox : public QLineEdit

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 namespace platform::detail {
 
 // Places a widget, moving it on screen at most once per frame of its screen. A control moved on every
@@ -19,7 +21,8 @@ namespace platform::detail {
 class MovePacer : public QObject
 {
 public:
-    explicit MovePacer(QWidget* widget);
+    // Places the widget with show (its geometry by default; a label shows its caption in a box).
+    explicit MovePacer(QWidget* widget, std::function<void(const QRect&)> show = {});
 
     void place(const QRect& geometry);
 
@@ -31,6 +34,8 @@ private:
     void apply(bool move);
 
     QWidget* const widget_;
+    const std::function<void(const QRect&)> show_;
+    QRect placed_;
     QRect pending_;
     QElapsedTimer since_move_;
     bool painted_since_move_ = false;
