@@ -15,9 +15,9 @@ namespace platform::detail {
 // tick of a fast timer (the scrolling notice: a pixel every 10 ms) would otherwise repaint its strip and
 // send it to the screen more often than the screen can show it. A move that comes within a frame of the
 // last one, once that one has been painted, waits for the next move or, should none come, until a frame
-// has passed since the last one: while moves keep coming no timer of its own wakes the program. Moves made before the
-// widget paints again (a left and a top written one after the other, or any move while the window is hidden) and
-// changes of size apply at once. GUI thread only; a child of the widget.
+// has passed since the last one: while moves keep coming no timer of its own wakes the program. Moves
+// made before the widget paints again (a left and a top written one after the other, or any move while
+// the window is hidden) and changes of size apply at once. GUI thread only; a child of the widget.
 class MovePacer : public QObject
 {
 public:
