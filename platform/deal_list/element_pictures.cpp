@@ -39,7 +39,8 @@ QImage ElementPictures::draw(const TemplateElement& element, const Text& text, Q
     painter.setRenderHints(painter.renderHints(), false);
     painter.setRenderHints(hints);
     const QRect rect(QPoint(0, 0), size);
-    if (element.kind == ElementKind::skinned_button) {
+    const bool button = element.kind == ElementKind::skinned_button;
+    if (button) {
         QLinearGradient face(rect.topLeft(), rect.bottomLeft());
         face.setColorAt(0, QColor(0xFF, 0x8A, 0x4C));
         face.setColorAt(1, QColor(0xE8, 0x4A, 0x1C));
@@ -48,7 +49,6 @@ QImage ElementPictures::draw(const TemplateElement& element, const Text& text, Q
         painter.drawRoundedRect(rect.adjusted(0, 0, -1, -1), 3, 3);
     }
     apply_text_style(painter, element.style);
-    const bool button = element.kind == ElementKind::skinned_button;
     painter.setPen(element.colour ? from_colour_value(*element.colour) : QColor(button ? Qt::white : Qt::black));
     const int flags = button ? Qt::AlignCenter | Qt::TextSingleLine
                              : Qt::AlignLeft | Qt::AlignTop | (element.wraps ? Qt::TextWordWrap : Qt::TextSingleLine);
