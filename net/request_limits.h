@@ -15,6 +15,10 @@ inline constexpr std::size_t megabyte = std::size_t{1} << 20;
 inline constexpr platform::TransferLimits start_up{std::chrono::seconds{12}, 1 * megabyte};
 // The home file and the category files: a file of 100,000 records is about 57 MB.
 inline constexpr platform::TransferLimits data_file{std::chrono::seconds{180}, 256 * megabyte};
+// Records in one home or category file. Each record becomes a card of a few hundred bytes, so a file with
+// more is refused like one past its size limit. A real record takes about 570 bytes of file: a real file
+// within the size limit holds fewer than 500,000.
+inline constexpr std::size_t data_file_record_limit = 500'000;
 // A card's picture.
 inline constexpr platform::TransferLimits picture{std::chrono::seconds{30}, 16 * megabyte};
 
