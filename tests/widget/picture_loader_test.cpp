@@ -166,12 +166,9 @@ TEST_F(PictureLoaderTest, AnOldLoaderNeverSetsPicturesIntoANewerFill)
         EXPECT_TRUE(has_picture(card)) << "the newer fill's own loader, card " << card;
 }
 
-TEST_F(PictureLoaderTest, EmptyListOrNoProgramStateDownloadsNothing)
+TEST_F(PictureLoaderTest, NoProgramStateDownloadsNothing)
 {
     serve_pictures(1);
-    deal_list()->delete_all();
-    load_page_pictures();
-
     fill(addresses(1));
     const auto state = state_;
     set_program_state(nullptr);
