@@ -1,4 +1,4 @@
-// Text routine throughput: data-file decoding against a plain reference loop, cutting the seven deal
+// Text routine throughput: data-file decoding against a plain table-driven loop, cutting the seven deal
 // fields out of records, and splitting a category file into records.
 #include "net/data_file.h"
 #include "net/text_between.h"
@@ -7,10 +7,13 @@
 #include <benchmark/benchmark.h>
 #include <build_settings.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -52,22 +55,27 @@ const Text& ten_megabyte_data_file()
     return file;
 }
 
-int plain_digit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return c - 'a' + 10;
-}
+// Each byte's hex digit value, 0 for a byte that is no digit.
+constexpr std::array<std::uint8_t, 256> hex_digit_values = [] {
+    std::array<std::uint8_t, 256> values{};
+    for (int i = 0; i < 10; ++i)
+        values['0' + i] = static_cast<std::uint8_t>(i);
+    for (int i = 0; i < 6; ++i) {
+        values['A' + i] = static_cast<std::uint8_t>(10 + i);
+        values['a' + i] = static_cast<std::uint8_t>(10 + i);
+    }
+    return values;
+}();
 
-// What the decoder must stay close to: hex pairs to bytes, XOR the mask, nothing else.
+// What the decoder must stay close to: one pass of hex pairs to bytes through a table, XOR the mask, into
+// an output of the payload's size. Nothing else: no check of the tail, no search for a zero byte.
 Text reference_decode(const Text& file)
 {
-    const std::size_t body = file.size() - 9;
-    Text out(body / 2, '\0');
-    for (std::size_t i = 0; i < body / 2; ++i)
-        out[i] = static_cast<char>(((plain_digit(file[2 * i]) << 4) | plain_digit(file[2 * i + 1])) ^
+    const std::size_t pairs = (file.size() - 9) / 2;
+    const auto* hex = reinterpret_cast<const std::uint8_t*>(file.data());
+    Text out(pairs, '\0');
+    for (std::size_t i = 0; i < pairs; ++i)
+        out[i] = static_cast<char>((hex_digit_values[hex[2 * i]] << 4 | hex_digit_values[hex[2 * i + 1]]) ^
                                    build_settings::data_file_mask);
     return out;
 }
@@ -84,23 +92,41 @@ template <typename Work> double seconds_on_worker(Work work)
     return seconds;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 void decode_against_reference(benchmark::State& state)
 {
     const Text& file = ten_megabyte_data_file();
-    double reference = 0;
-    double decoder = 0;
+    std::vector<double> reference;
+    std::vector<double> decoder;
+    const auto run_reference = [&] { reference.push_back(seconds_on_worker([&] { return reference_decode(file); })); };
+    const auto run_decoder = [&] {
+        decoder.push_back(seconds_on_worker([&] { return quvanto::decode_data_file(file, key); }));
+        state.SetIterationTime(decoder.back());
+    };
+    // The two take turns at going first, so neither always finds the caches the other left.
+    bool reference_first = true;
     for (auto _ : state) {
-        reference += seconds_on_worker([&] { return reference_decode(file); });
-        const double this_decode = seconds_on_worker([&] { return quvanto::decode_data_file(file, key); });
-        decoder += this_decode;
-        state.SetIterationTime(this_decode);
+        if (reference_first) {
+            run_reference();
+            run_decoder();
+        } else {
+            run_decoder();
+            run_reference();
+        }
+        reference_first = !reference_first;
     }
-    state.counters["reference_ms"] = reference * 1000 / static_cast<double>(state.iterations());
-    state.counters["decode_ms"] = decoder * 1000 / static_cast<double>(state.iterations());
-    state.counters["ratio"] = decoder / reference;
+    state.counters["reference_ms"] = median(reference) * 1000;
+    state.counters["decode_ms"] = median(decoder) * 1000;
+    state.counters["ratio"] = median(decoder) / median(reference);
     state.SetLabel("target: ratio <= 1.5");
 }
-BENCHMARK(decode_against_reference)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+BENCHMARK(decode_against_reference)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
 void cut_seven_fields(benchmark::State& state)
 {
