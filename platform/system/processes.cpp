@@ -1,5 +1,7 @@
 #include "platform/system/processes.h"
 
+#include "platform/system/internal/desktop_link.h"
+
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -34,9 +36,9 @@ bool terminate_process(int process_id)
 
 bool open_with_desktop(const Text& link)
 {
-    // The link is one argv entry of the opener, so no shell ever reads it.
+    // The link is one argv entry of the opener, so no shell ever reads it; the desktop reads it as UTF-8.
     char program[] = "xdg-open";
-    Text argument = link;
+    std::string argument = detail::desktop_link(link);
     char* argv[] = {program, argument.data(), nullptr};
     pid_t child = 0;
     if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0)

@@ -9,8 +9,8 @@ int current_process_id();
 // Ends the process with exit code 0 at once (no exit routine) when the id is this process's own.
 bool terminate_process(int process_id);
 
-// Starts the desktop's opener with the link as its one argument (no shell) and does not wait for the
-// browser. False when the opener could not be started.
+// Starts the desktop's opener with the link as its one argument (no shell), in UTF-8 with its non-ASCII
+// bytes percent-encoded, and does not wait for the browser. False when the opener could not be started.
 bool open_with_desktop(const Text& link);
 
 } // namespace platform

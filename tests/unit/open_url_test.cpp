@@ -69,6 +69,12 @@ TEST_F(OpenUrlTest, BlanksAroundAWebLinkAreTrimmed)
     EXPECT_EQ(wait_for_log(2), "argc=1\narg=http://a.b/x\n");
 }
 
+TEST_F(OpenUrlTest, ChineseTextReachesTheOpenerAsUtf8PercentEncoding)
+{
+    quvanto::open_url("http://x.test/中文路径?q=优惠");
+    EXPECT_EQ(wait_for_log(2), "argc=1\narg=http://x.test/%E4%B8%AD%E6%96%87%E8%B7%AF%E5%BE%84?q=%E4%BC%98%E6%83%A0\n");
+}
+
 TEST_F(OpenUrlTest, OtherSchemesAndTheEmptyLinkAreDropped)
 {
     for (const Text& link : {Text(), Text("file:///etc/passwd"), Text("javascript:alert(1)"), Text("-h"),

@@ -1,0 +1,24 @@
+#include "platform/system/internal/desktop_link.h"
+
+#include "platform/text/internal/utf8.h"
+
+namespace platform::detail {
+
+std::string desktop_link(const Text& link)
+{
+    constexpr char hex_digits[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char c : to_utf8(link)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            encoded += c;
+            continue;
+        }
+        encoded += '%';
+        encoded += hex_digits[byte >> 4];
+        encoded += hex_digits[byte & 0x0F];
+    }
+    return encoded;
+}
+
+} // namespace platform::detail

@@ -1,0 +1,14 @@
+#pragma once
+
+// Internal to platform: a link of the program as the desktop's opener must receive it.
+#include "platform/text/text.h"
+
+#include <string>
+
+namespace platform::detail {
+
+// The GBK link in UTF-8 with every non-ASCII byte percent-encoded (upper-case hex), so that a browser
+// reads the address it was meant to be; ASCII, existing %XX escapes included, stays as it is.
+std::string desktop_link(const Text& link);
+
+} // namespace platform::detail
