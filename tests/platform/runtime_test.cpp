@@ -595,10 +595,20 @@ TEST_F(RuntimeTest, PopupWithDisplayTimeClosesItselfWhileEventsRun)
     EXPECT_EQ(open_popup(), nullptr);
 
     hooks::set_dialog_observer([](const hooks::DialogSeen&) { return hooks::DialogResponse::close_now; });
-    const auto closed_at_once = std::chrono::steady_clock::now();
+    // A popup without display time waits for the user: one left open is closed here after a while, so
+    // that the test fails instead of hanging.
+    bool left_open = false;
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [&] {
+        if (QDialog* popup = open_popup()) {
+            left_open = true;
+            popup->close();
+        }
+    });
+    rescue.start(2000);
     platform::popup("t", "x", 0);
-    // A popup without display time would wait for the user forever; closed at once, it returns.
-    EXPECT_LT(std::chrono::steady_clock::now() - closed_at_once, std::chrono::seconds(10));
+    EXPECT_FALSE(left_open) << "a popup the observer closes at once returns at once";
 }
 
 TEST_F(RuntimeTest, MessageBoxIsAnsweredThroughTheObserver)
