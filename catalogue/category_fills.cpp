@@ -3,7 +3,11 @@
 #include "catalogue/categories.h"
 #include "catalogue/deal_fill.h"
 #include "catalogue/record_loading.h"
+#include "platform/http/http_client.h"
 #include "platform/system/threads.h"
+
+#include <cstdint>
+#include <memory>
 
 namespace quvanto {
 
@@ -29,9 +33,14 @@ void on_category_clicked(CategoryKey key)
     // Emptied here, in click order: the fill of the last click is the one that stays, whatever order
     // the workers start in.
     const auto generation = deal_list->delete_all();
-    if (row.reloads_on_click)
-        start_worker(row.facility, [generation] { reload_accessories_list(generation); });
-    else
+    if (row.reloads_on_click) {
+        const auto state = program_state();
+        if (!state)
+            return;
+        // Numbered in click order too: the newest click's reload is the one that goes on.
+        const std::uint64_t reload = ++state->newest_reload;
+        start_worker(row.facility, [generation, reload] { reload_accessories_list(generation, reload); });
+    } else
         start_worker(row.facility, [key, generation] { fill_category(key, generation); });
 }
 
@@ -59,16 +68,20 @@ void fill_category_list(ProgramState& state, const RecordList& list, platform::D
     finish_deal_fill(state, deal_list, generation);
 }
 
-void reload_accessories_list(platform::DealList::Generation generation)
+void reload_accessories_list(platform::DealList::Generation generation, std::uint64_t reload)
 {
     auto state = program_state();
     auto deal_list = main_deal_list();
     if (!state || !deal_list)
         return;
-    // The fill works on its own download: a second click may store another list meanwhile.
-    const RecordList list = load_record_file(category(CategoryKey::accessories).file_name);
+    const auto superseded = [&state, reload] { return state->newest_reload.load() != reload; };
+    // A newer click's reload takes over: this one gives up its download and stores nothing.
+    const platform::TransferAbandonScope abandon_when_superseded(superseded);
+    auto list = std::make_shared<const RecordList>(load_record_file(category(CategoryKey::accessories).file_name));
+    if (superseded())
+        return;
     state->records(CategoryKey::accessories).replace(list);
-    fill_category_list(*state, list, *deal_list, generation);
+    fill_category_list(*state, *list, *deal_list, generation);
 }
 
 } // namespace quvanto

@@ -4,6 +4,8 @@
 #include "catalogue/record_list.h"
 #include "platform/deal_list/deal_list.h"
 
+#include <cstdint>
+
 namespace quvanto {
 
 // The click of a category button (GUI thread): moves the marker bar under the button, empties the deal
@@ -19,7 +21,8 @@ void fill_category_list(ProgramState& state, const RecordList& list, platform::D
                         platform::DealList::Generation generation);
 
 // Fetches the accessories file again, stores it and lays it out into the deal list emptied at
-// `generation` (worker); the list stays empty while the file is fetched.
-void reload_accessories_list(platform::DealList::Generation generation);
+// `generation` (worker); the list stays empty while the file is fetched. `reload` is the click's number
+// in ProgramState::newest_reload: once a newer click starts a reload, this one stops.
+void reload_accessories_list(platform::DealList::Generation generation, std::uint64_t reload);
 
 } // namespace quvanto

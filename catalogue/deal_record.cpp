@@ -6,14 +6,14 @@ namespace quvanto {
 
 namespace {
 
-Text field(const Text& record, const char* tag)
+Text field(std::string_view record, const char* tag)
 {
     return text_between(record, tag, "]");
 }
 
 } // namespace
 
-DealRecord cut_deal_record(const Text& record)
+DealRecord cut_deal_record(std::string_view record)
 {
     DealRecord deal;
     deal.picture_address = field(record, "商品图片[");
@@ -26,7 +26,7 @@ DealRecord cut_deal_record(const Text& record)
     return deal;
 }
 
-Text cut_deal_name(const Text& record)
+Text cut_deal_name(std::string_view record)
 {
     return field(record, "商品名字[");
 }

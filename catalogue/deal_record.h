@@ -2,6 +2,8 @@
 
 #include "catalogue/record_list.h"
 
+#include <string_view>
+
 namespace quvanto {
 
 // One deal: the seven tagged fields of a record. A field is the text after the first occurrence of
@@ -17,9 +19,9 @@ struct DealRecord
     Text coupon_link;
 };
 
-DealRecord cut_deal_record(const Text& record);
+DealRecord cut_deal_record(std::string_view record);
 
 // The name field alone, as the search tests it.
-Text cut_deal_name(const Text& record);
+Text cut_deal_name(std::string_view record);
 
 } // namespace quvanto

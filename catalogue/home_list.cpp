@@ -32,13 +32,13 @@ void load_home_data()
     auto state = program_state();
     if (!state)
         return;
-    const Text home_text = load_data_file(home_file_name);
-    state->home_text.set(home_text);
-    RecordList records = platform::split_text(home_text, "|");
+    RecordList records = load_record_file(home_file_name);
+    state->home_text.set(Text(records.text()));
+    Text data_time = text_between(records.text(), "更新[", "]");
     const int record_count = static_cast<int>(records.size()) - 1;
     state->home_records.replace(std::move(records));
     state->record_count = record_count;
-    state->data_time.set(text_between(home_text, "更新[", "]"));
+    state->data_time.set(std::move(data_time));
     platform::run_thread(show_home_page);
 }
 

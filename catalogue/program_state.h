@@ -42,6 +42,9 @@ struct ProgramState
     platform::PictureStore picture_store;
     // The number of the picture loader started last: an older loader stops.
     std::atomic<std::uint64_t> newest_picture_loader{0};
+    // The number of the reload a click started last, for the category that reloads its file on every
+    // click: an older reload still downloading gives up.
+    std::atomic<std::uint64_t> newest_reload{0};
     std::atomic<int> clicked_card{0};
     std::atomic<int> clicked_element{0};
     SharedText clicked_shop_text;

@@ -8,7 +8,6 @@
 #include "net/request_limits.h"
 #include "platform/kit/dialogs.h"
 #include "platform/system/threads.h"
-#include "platform/text/text_commands.h"
 
 #include <build_settings.h>
 
@@ -24,17 +23,14 @@ Bytes fetch_data_file(const Text& file_name)
 
 } // namespace
 
-Text load_data_file(const Text& file_name)
-{
-    Bytes file = fetch_data_file(file_name);
-    return Text(decode_data_file_in_place(file, build_settings::data_file_key));
-}
-
 RecordList load_record_file(const Text& file_name)
 {
-    // A category file runs to tens of megabytes: its records are split straight from where it was decoded.
+    // A category file runs to tens of megabytes: it is decoded where it arrived, and its records are
+    // positions in that buffer.
     Bytes file = fetch_data_file(file_name);
-    return platform::split_text(decode_data_file_in_place(file, build_settings::data_file_key), "|");
+    const std::size_t length = decode_data_file_in_place(file, build_settings::data_file_key).size();
+    // More records than a list may hold count as a failed download.
+    return RecordList::split(std::move(file), length, request_limits::data_file_record_limit).value_or(RecordList());
 }
 
 void load_all_categories()

@@ -4,10 +4,8 @@
 
 namespace quvanto {
 
-// Fetches a data file from the data host and decodes it: empty when the download or the check fails.
-Text load_data_file(const Text& file_name);
-
-// The decoded file split at "|": pieces 1 to n-1 are records, piece n never is.
+// The decoded file split at "|": pieces 1 to n-1 are records, piece n never is. Empty when the download
+// or the check fails, or when the file holds more records than a list may.
 RecordList load_record_file(const Text& file_name);
 
 // Loads the ten category files one after another, in load order, each list stored before the next

@@ -54,7 +54,7 @@ void search_deals(platform::DealList::Generation generation)
         for (int r = 1; r <= last; ++r) {
             if (platform::worker_stop_requested())
                 return;
-            const Text& record = (*list)[r - 1];
+            const std::string_view record = (*list)[r - 1];
             // The user may go on typing: the box is read again for every record.
             if (platform::find_text(cut_deal_name(record), search_box.caption(), 0, true) == -1)
                 continue;

@@ -32,7 +32,7 @@ const Text& substitute_quotes(const Text& marker, Text& buffer)
 
 } // namespace
 
-Text text_between(const Text& text, const Text& start_marker, const Text& end_marker, int from, bool ignore_case)
+Text text_between(std::string_view text, const Text& start_marker, const Text& end_marker, int from, bool ignore_case)
 {
     Text start_buffer;
     Text end_buffer;
@@ -47,8 +47,8 @@ Text text_between(const Text& text, const Text& start_marker, const Text& end_ma
     // An empty end marker matches at position 1, before the value: nothing lies between.
     if (end_position < value_position)
         return {};
-    return text.substr(static_cast<std::size_t>(value_position) - 1,
-                       static_cast<std::size_t>(end_position - value_position));
+    return Text(text.substr(static_cast<std::size_t>(value_position) - 1,
+                            static_cast<std::size_t>(end_position - value_position)));
 }
 
 } // namespace quvanto

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace platform {
@@ -95,14 +96,12 @@ std::size_t count_byte(const char* data, std::size_t size, char byte)
     return count;
 }
 
-// split_text for a one-byte ASCII separator: memchr finds each candidate, and only a candidate that
-// starts a character splits.
-std::vector<Text> split_at_byte(std::string_view text, char separator)
+// Calls `cut(index)` for each `separator` in `text` that splits it, in order, until `cut` answers false:
+// memchr finds each candidate, and only a candidate that starts a character splits. False when stopped.
+template <typename Cut> bool for_each_cut(std::string_view text, char separator, Cut cut)
 {
     const char* data = text.data();
     const std::size_t size = text.size();
-    std::vector<Text> pieces;
-    pieces.reserve(count_byte(data, size, separator) + 1);
     std::size_t piece_start = 0;
     std::size_t scan = 0;
     while (scan < size) {
@@ -113,11 +112,26 @@ std::vector<Text> split_at_byte(std::string_view text, char separator)
         scan = at + 1;
         if (!starts_character(text, piece_start, at))
             continue;
-        pieces.emplace_back(data + piece_start, at - piece_start);
+        if (!cut(at))
+            return false;
         piece_start = at + 1;
     }
-    if (piece_start < size)
-        pieces.emplace_back(data + piece_start, size - piece_start);
+    return true;
+}
+
+// split_text for a one-byte ASCII separator.
+std::vector<Text> split_at_byte(std::string_view text, char separator)
+{
+    std::vector<Text> pieces;
+    pieces.reserve(count_byte(text.data(), text.size(), separator) + 1);
+    std::size_t piece_start = 0;
+    for_each_cut(text, separator, [&](std::size_t at) {
+        pieces.emplace_back(text.substr(piece_start, at - piece_start));
+        piece_start = at + 1;
+        return true;
+    });
+    if (piece_start < text.size())
+        pieces.emplace_back(text.substr(piece_start));
     return pieces;
 }
 
@@ -133,7 +147,7 @@ template <typename Change> Text change_ascii_case(const Text& text, Change chang
 
 } // namespace
 
-int find_text(const Text& text, const Text& what, int from, bool ignore_ascii_case)
+int find_text(std::string_view text, const Text& what, int from, bool ignore_ascii_case)
 {
     const std::size_t start = from <= 1 ? 0 : boundary_at_or_after(text, static_cast<std::size_t>(from) - 1);
     if (what.empty())
@@ -182,6 +196,21 @@ std::vector<Text> split_text(std::string_view text, const Text& separator)
     if (piece_start < text.size())
         pieces.emplace_back(text.substr(piece_start));
     return pieces;
+}
+
+std::optional<std::vector<std::size_t>> split_positions(std::string_view text, char separator, std::size_t limit)
+{
+    std::vector<std::size_t> cuts;
+    cuts.reserve(std::min(count_byte(text.data(), text.size(), separator), limit));
+    const bool within_limit = for_each_cut(text, separator, [&](std::size_t at) {
+        if (cuts.size() == limit)
+            return false;
+        cuts.push_back(at);
+        return true;
+    });
+    if (!within_limit)
+        return std::nullopt;
+    return cuts;
 }
 
 Text to_text(const Bytes& bytes)

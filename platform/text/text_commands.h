@@ -2,7 +2,9 @@
 
 #include "platform/text/text.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +17,7 @@ namespace platform {
 // Character boundaries count from the first byte, so a `from` inside a double-byte character starts at
 // the next character. An empty `what` matches at position 1 when at least one byte lies at or after
 // `from`. Any thread.
-int find_text(const Text& text, const Text& what, int from = 0, bool ignore_ascii_case = false);
+int find_text(std::string_view text, const Text& what, int from = 0, bool ignore_ascii_case = false);
 
 // 1-based position of the last occurrence of `what` that starts before position `before`
 // (0 or less: anywhere), or -1. Same character stepping as find_text.
@@ -25,6 +27,11 @@ int find_text_last(const Text& text, const Text& what, int before = 0, bool igno
 // after the last separator counts only when not empty; an empty text gives no pieces, and an empty
 // separator gives the whole text as one piece. Separators match at character boundaries only.
 std::vector<Text> split_text(std::string_view text, const Text& separator);
+
+// Where split_text cuts `text` at the one-byte ASCII `separator`: the 0-based index of each separator
+// that splits, in order, with no copy of a piece. Null when there are more than `limit` of them, found
+// without holding more than `limit` indexes.
+std::optional<std::vector<std::size_t>> split_positions(std::string_view text, char separator, std::size_t limit);
 
 // Bytes taken as text up to the first zero byte.
 Text to_text(const Bytes& bytes);

@@ -56,7 +56,7 @@ platform::WindowLayout bench_window()
 // Records as the data files hold them; one name in ten holds "T恤". No pictures: nothing to download.
 RecordList make_records()
 {
-    RecordList list;
+    std::vector<Text> list;
     for (int r = 1; r <= records_per_list; ++r) {
         const Text name = r % 10 == 0 ? "夏季新款纯棉短袖T恤男士宽松半袖上衣" : "冬季加厚保暖羽绒服女中长款外套";
         list.push_back("商品图片[]商品名字[" + name + std::to_string(r) +
@@ -68,7 +68,7 @@ RecordList make_records()
                        (r % 2 ? Text("http://127.0.0.1:8790/coupon/1.html~") : Text()) + "]");
     }
     list.push_back("end");
-    return list;
+    return RecordList(list);
 }
 
 std::shared_ptr<ProgramState> bench_state()

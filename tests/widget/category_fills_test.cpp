@@ -2,8 +2,13 @@
 
 #include "catalogue/categories.h"
 #include "catalogue/main_window_names.h"
+#include "net/data_file.h"
+#include "net/data_host.h"
 #include "platform/runtime/runtime.h"
 #include "platform/testing/testing.h"
+#include "tests/support/hostile_http_server.h"
+
+#include <build_settings.h>
 
 #include <gtest/gtest.h>
 
@@ -84,7 +89,7 @@ TEST_F(CategoryFills, EmptyOrOnePieceListGivesAnEmptyDealList)
 
 TEST_F(CategoryFills, TwentyCardsShowThreePages)
 {
-    RecordList list(21, full_record);
+    const RecordList list(std::vector<Text>(21, full_record));
     state_->records(CategoryKey::flash_sale).replace(list);
     click_and_wait("九块九_按钮");
     EXPECT_EQ(deal_list()->card_count(), 20);
@@ -107,6 +112,23 @@ TEST_F(CategoryFills, AccessoriesFetchedOnEveryClickEvenWithTheHostDown)
     EXPECT_EQ(all_card_texts(), (std::vector<CardTexts>{full_card, bare_card}));
     EXPECT_EQ(state_->records(CategoryKey::accessories).get()->size(), 3u);
     EXPECT_EQ(host_.server().hits("/peishi.dat"), 2);
+}
+
+TEST_F(CategoryFills, ANewerAccessoriesClickAbandonsTheOlderReload)
+{
+    // The first click's download drips for ever; the file arrives whole for the second click.
+    HostileHttpServer host(HostileHttpServer::Behaviour::drips);
+    set_data_host_url(host.url("/"));
+    ASSERT_TRUE(platform::testing::click(names::main_window, "配饰_按钮"));
+    ASSERT_TRUE(wait_for([&] { return host.open_connections() == 1; }));
+    host.serve("/peishi.dat",
+               encode_data_file(full_record + "|" + bare_record + "|end", build_settings::data_file_key));
+
+    click_and_wait("配饰_按钮");
+    EXPECT_TRUE(wait_for([&] { return host.open_connections() == 0; }, 3000)) << "the older reload still downloads";
+    EXPECT_EQ(host.connections(), 2);
+    EXPECT_EQ(all_card_texts(), (std::vector<CardTexts>{full_card, bare_card}));
+    EXPECT_EQ(state_->records(CategoryKey::accessories).get()->size(), 3u);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         CatalogueWindowTest::SetUp();
-        state_->records(CategoryKey::womenswear).replace(RecordList(21, "商品名字[裙子]"));
+        state_->records(CategoryKey::womenswear).replace(RecordList(std::vector<Text>(21, "商品名字[裙子]")));
         ASSERT_TRUE(platform::testing::click(names::main_window, "女装_按钮"));
         ASSERT_TRUE(wait_for([&] { return caption(names::page_label) == "1/3"; }));
     }

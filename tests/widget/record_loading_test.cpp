@@ -4,6 +4,7 @@
 #include "catalogue/record_loading.h"
 #include "net/data_file.h"
 #include "net/data_host.h"
+#include "net/request_limits.h"
 #include "platform/system/threads.h"
 #include "platform/testing/testing.h"
 #include "tests/support/hostile_http_server.h"
@@ -38,6 +39,16 @@ TEST_F(RecordLoading, PiecesOfADecodedFile)
         host_.serve_data_file(name, c.payload);
         EXPECT_EQ(load_record_file(name), c.pieces) << c.label;
     }
+}
+
+TEST_F(RecordLoading, AFileWithMoreRecordsThanAListHoldsGivesNoPieces)
+{
+    const std::size_t limit = request_limits::data_file_record_limit;
+    // Every bar ends an empty record; the empty piece after the last one is no piece.
+    host_.serve_data_file("full.dat", Text(limit + 1, '|'));
+    host_.serve_data_file("over.dat", Text(limit + 2, '|'));
+    EXPECT_EQ(load_record_file("full.dat").size(), limit + 1) << "a file at the limit loads";
+    EXPECT_TRUE(load_record_file("over.dat").empty()) << "one record more fails like a download past its size";
 }
 
 TEST_F(RecordLoading, FailedDownloadOrCheckGivesNoPieces)
