@@ -3,7 +3,6 @@
 #include "platform/gui/internal/control_state.h"
 #include "platform/gui/internal/gui_thread.h"
 #include "platform/gui/internal/write_observers.h"
-#include "platform/runtime/internal/window_registry.h"
 
 namespace platform {
 
