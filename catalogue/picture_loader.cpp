@@ -49,7 +49,8 @@ bool load_pictures(const LoaderTurn& turn, int& k, int m)
         // Over during the download: the transfer was abandoned, and these cards are no longer ours.
         if (turn.over())
             return false;
-        const int index = turn.state.picture_store.add_picture(body);
+        // Waits for its turn to decode, and gives it up once the loader's turn is over.
+        const int index = turn.state.picture_store.add_picture(body, [&turn] { return turn.over(); });
         turn.list.set_picture_if_current(turn.generation, k, address, turn.state.picture_store.bitmap(index));
     }
     return true;

@@ -1,5 +1,6 @@
 #include "platform/deal_list/picture_store.h"
 
+#include "platform/deal_list/internal/decode_turns.h"
 #include "platform/deal_list/internal/picture_registry.h"
 #include "platform/deal_list/internal/picture_size.h"
 
@@ -20,7 +21,8 @@ namespace {
 constexpr qint64 max_picture_pixels = 64LL * 1024 * 1024;
 // Qt's ceiling per image a decoder allocates, in MB. JPEG and 8-bit PNG decode straight to the reduced
 // size; the others (GIF, BMP, interlaced or 16-bit PNG) decode whole first, so this bounds what one
-// picture can take on its way in, and a header that understates the size is bounded too.
+// picture can take on its way in, and a header that understates the size is bounded too. With the few
+// decodes that run at once (decode_turns.h), it bounds what all of them take.
 constexpr int decoder_allocation_limit_mb = 64;
 // How many of the newest pictures the store holds until a card takes them: two pages' worth, so that
 // loaders running side by side never see theirs freed before they hand it to their card.
@@ -107,7 +109,7 @@ void PictureStore::empty(bool takes_pictures)
     detail::unregister_pictures(old);
 }
 
-int PictureStore::add_picture(const Bytes& bytes)
+int PictureStore::add_picture(const Bytes& bytes, const std::function<bool()>& abandon)
 {
     if (bytes.empty())
         return -1;
@@ -116,8 +118,14 @@ int PictureStore::add_picture(const Bytes& bytes)
         if (!state_->created)
             return -1;
     }
-    // Decoding runs outside the lock so that other threads never wait for it.
-    detail::PicturePtr picture = decode(bytes);
+    detail::PicturePtr picture;
+    {
+        const auto turn = detail::picture_decode_turns().wait(abandon);
+        if (!turn)
+            return -1;
+        // Decoding runs outside the lock so that other threads never wait for it.
+        picture = decode(bytes);
+    }
     if (!picture)
         return -1;
     detail::PicturePtr let_go;

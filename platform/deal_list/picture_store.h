@@ -3,6 +3,7 @@
 #include "platform/text/text.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -32,8 +33,10 @@ public:
     // Decodes the bytes into a new picture; its index from 1, or -1 for empty bytes, bytes that are no
     // JPEG, PNG, GIF or BMP picture, a picture over 64 megapixels (refused from its header, before
     // decoding), a picture whose decoder would need more than 64 MB at once (formats that cannot decode
-    // at a reduced size), or a store not created.
-    int add_picture(const Bytes& bytes);
+    // at a reduced size), or a store not created. Only a few pictures decode at once in the whole
+    // program; a caller waits its turn, and gets -1 without a decode once `abandon` answers true while
+    // it waits.
+    int add_picture(const Bytes& bytes, const std::function<bool()>& abandon = {});
     // The picture's bitmap handle, or -1 for an index outside 1 to count().
     std::int64_t bitmap(int index) const;
     int count() const;

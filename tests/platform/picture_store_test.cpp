@@ -1,4 +1,5 @@
 // The picture store: which bytes become pictures, and the handles the deal list is given.
+#include "platform/deal_list/internal/decode_turns.h"
 #include "platform/deal_list/internal/picture_registry.h"
 #include "platform/deal_list/internal/picture_size.h"
 #include "platform/deal_list/picture_store.h"
@@ -7,7 +8,13 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -168,6 +175,65 @@ TEST(PictureStoreTest, TakesPicturesOnlyWhileCreatedAndBoundsItsIndexes)
     store.create();
     EXPECT_EQ(store.add_picture(png), 1);
     EXPECT_NE(store.bitmap(1), first) << "handles are never reused";
+}
+
+TEST(PictureStoreTest, PicturesDecodeOnlyInTheirTurnAndALoaderNoLongerWantedGivesUpItsPlace)
+{
+    using platform::detail::DecodeTurns;
+    DecodeTurns& turns = platform::detail::picture_decode_turns();
+    const int at_once = turns.free_turns();
+    ASSERT_GE(at_once, 1);
+    ASSERT_LE(at_once, 4) << "a few decodes at once, whatever the machine";
+
+    PictureStore store;
+    store.create();
+    {
+        std::vector<DecodeTurns::Turn> taken;
+        for (int i = 0; i < at_once; ++i)
+            taken.push_back(*turns.wait({}));
+        EXPECT_EQ(turns.free_turns(), 0);
+
+        // Every turn is taken: this add waits, and gives up once it is no longer wanted.
+        const auto asked_at = std::chrono::steady_clock::now();
+        const auto no_longer_wanted = [asked_at] {
+            return std::chrono::steady_clock::now() - asked_at > std::chrono::milliseconds(100);
+        };
+        EXPECT_EQ(store.add_picture(saved("PNG"), no_longer_wanted), -1);
+        EXPECT_EQ(store.count(), 0) << "decoded without a turn";
+
+        // A waiter that is still wanted gets the first turn that ends.
+        std::atomic<int> index{0};
+        std::thread waiter([&] { index = store.add_picture(saved("PNG")); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(index, 0) << "decoded without a turn";
+        taken.pop_back();
+        waiter.join();
+        EXPECT_EQ(index, 1);
+    }
+    EXPECT_EQ(turns.free_turns(), at_once) << "every turn comes back";
+}
+
+TEST(PictureStoreTest, DecodeTurnsComeInTheOrderAsked)
+{
+    using platform::detail::DecodeTurns;
+    DecodeTurns turns(1);
+    std::optional<DecodeTurns::Turn> first = turns.wait({});
+    std::mutex order_mutex;
+    std::vector<int> order;
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 4; ++i) {
+        waiters.emplace_back([&, i] {
+            const auto turn = turns.wait({});
+            std::lock_guard lock(order_mutex);
+            order.push_back(i);
+        });
+        // Each waiter is in the queue before the next one comes.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    first.reset();
+    for (std::thread& waiter : waiters)
+        waiter.join();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
 }
 
 } // namespace
