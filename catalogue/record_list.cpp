@@ -43,8 +43,11 @@ std::optional<RecordList> RecordList::split(Bytes buffer, std::size_t length, st
         list.ends_.push_back(text.size());
     if (list.ends_.size() > record_limit + 1)
         return std::nullopt;
-    list.buffer_ = std::move(buffer);
     list.length_ = text.size();
+    // A file decodes to half its size or less: the list keeps only what it reads.
+    buffer.resize(list.length_);
+    buffer.shrink_to_fit();
+    list.buffer_ = std::move(buffer);
     return list;
 }
 

@@ -27,8 +27,8 @@ public:
     RecordList(std::initializer_list<std::string_view> pieces);
     explicit RecordList(const std::vector<Text>& pieces);
 
-    // The pieces of the first `length` bytes of `buffer`, which the list keeps, cut at "|" as split_text
-    // cuts. Null when they hold more than `record_limit` records (pieces 1 to n-1).
+    // The pieces of the first `length` bytes of `buffer`, which the list keeps (without the bytes after
+    // them), cut at "|" as split_text cuts. Null when they hold more than `record_limit` records (pieces 1 to n-1).
     static std::optional<RecordList> split(Bytes buffer, std::size_t length, std::size_t record_limit);
 
     // The decoded text the pieces were cut from.
