@@ -8,6 +8,7 @@
 #   鞋包 xiebao.dat   6 records; record 1 is named "ZEPHYR ..." (search order 7)
 #   五元秒杀 wuyuan.dat 4 records; record 1 is named "Zephyr ..." but that list is never searched
 #   every other category: 3 records; quvanto.dat with the built-in version and a notice.
+# Coupon links carry Chinese text in their path and query, which the desktop's opener must get as UTF-8.
 # Every record has a picture of its own, one solid colour (e2e_picture_colour), so that a pixel on the
 # screen tells which picture a card shows.
 
@@ -62,7 +63,7 @@ make_test_pictures()
 e2e_record()
 {
     local name=$1 key=$2 number=$3 coupon=""
-    [[ $4 == yes ]] && coupon="$e2e_host/coupon/$key-$number.html~"
+    [[ $4 == yes ]] && coupon="$e2e_host/coupon/$key-$number/中文路径.html?q=优惠~"
     e2e_picture_file "$key" "$number"
     printf '商品图片[%s/pictures/%s]商品名字[%s]商品价格[%d.9]商品说明[%s 测试说明]' \
         "$e2e_host" "$e2e_picture" "$name" "$((10#$number + 18))" "$name"

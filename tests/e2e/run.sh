@@ -456,7 +456,9 @@ session()
     local prompt
     prompt=$(e2e_window_of "$pid" 376x75)
     expect_link "the prompt's 店铺链接" $e2e_host/shop/nvzhuan-02.html click_window "$prompt" 96 28
-    expect_link "the prompt's 优惠券链接" $e2e_host/coupon/nvzhuan-02.html click_window "$prompt" 264 28
+    expect_link "the prompt's 优惠券链接, its Chinese text in UTF-8" \
+        "$e2e_host/coupon/nvzhuan-02/%E4%B8%AD%E6%96%87%E8%B7%AF%E5%BE%84.html?q=%E4%BC%98%E6%83%A0" \
+        click_window "$prompt" 264 28
     check "the prompt stays open after its buttons" e2e_has_window_of "$pid" 376x75
     "$e2e_tmp/bin/close_window" "$prompt"
     check "the prompt closes like any window" e2e_wait_for 2000 e2e_lacks_window_of "$pid" 376x75
