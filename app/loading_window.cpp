@@ -31,6 +31,8 @@ platform::WindowLayout loading_window_layout()
     using namespace layout;
 
     platform::WindowLayout window = skinned_window(names::loading_window, 400, 300, on_loading_window_created);
+    // Destroying it alone would leave the hidden main window loading with no way to show it.
+    window.closed_from_desktop = on_loading_close_clicked;
 
     ControlLayout skin = control(ControlKind::window_skin, names::window_skin, 0, 0, 400, 300);
     skin.picture = "loading_background.png";

@@ -83,6 +83,10 @@ struct WindowLayout
     bool visible = true;           // shown when loaded
     bool skinned = false;          // true: a frameless kit window painted by its window_skin control
     std::function<void()> created; // runs to its end inside load_window
+    // Runs when the user closes the window with the desktop's frame (the window manager's close, Alt+F4)
+    // instead of destroying it: a window whose own close button does more than destroy it binds the same
+    // handler here. Absent: the window is destroyed as destroy_window does.
+    std::function<void()> closed_from_desktop{};
     std::function<void(TrayEvent)> tray_event{};
     std::vector<ControlLayout> controls{};
 };

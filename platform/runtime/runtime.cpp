@@ -42,17 +42,24 @@ std::atomic<bool> exit_routine_ran{false};
 // GUI thread only.
 QEventLoop* main_loop = nullptr;
 
-// A top-level window of the program. Closing it with the desktop's frame destroys it, like destroy_window.
+// A top-level window of the program. Closing it with the desktop's frame runs its layout's
+// closed_from_desktop handler, or else destroys it like destroy_window.
 class ProgramWindow : public QWidget
 {
 public:
-    ProgramWindow(Text name, std::shared_ptr<ControlState> state) : name_(std::move(name)), state_(std::move(state)) {}
+    ProgramWindow(Text name, std::shared_ptr<ControlState> state, std::function<void()> closed_from_desktop)
+        : name_(std::move(name)), state_(std::move(state)), closed_from_desktop_(std::move(closed_from_desktop))
+    {
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore();
-        destroy_window(name_);
+        if (closed_from_desktop_)
+            detail::run_handler(closed_from_desktop_);
+        else
+            destroy_window(name_);
     }
     void moveEvent(QMoveEvent*) override
     {
@@ -73,6 +80,7 @@ protected:
 private:
     const Text name_;
     const std::shared_ptr<ControlState> state_;
+    const std::function<void()> closed_from_desktop_;
 };
 
 // Kit layouts list overlapping controls in no fixed order, so the kit stacks them by kind: the skin at
@@ -134,7 +142,7 @@ std::shared_ptr<WindowRecord> build_window(const WindowLayout& layout)
         detail::new_handle(),
         ControlValues{layout.left, layout.top, layout.width, layout.height, layout.title, 0, 255, std::nullopt});
 
-    auto* window = new ProgramWindow(layout.name, record->window_state);
+    auto* window = new ProgramWindow(layout.name, record->window_state, layout.closed_from_desktop);
     window->setObjectName(from_gbk(layout.name));
     window->setAttribute(Qt::WA_QuitOnClose, false);
     if (layout.skinned) {

@@ -25,8 +25,9 @@ void register_exit_routine(std::function<void()> routine);
 bool load_window(const WindowLayout& layout, bool modal = false);
 
 // Destroys the window, its controls and its notification icon; the message loop ends when no program
-// window is left. The user closing a window with the desktop's frame destroys it the same way. From a
-// worker the destruction is queued. Handles of its controls then read 0 and ignore writes.
+// window is left. The user closing a window with the desktop's frame destroys it the same way, unless
+// its layout binds closed_from_desktop. From a worker the destruction is queued. Handles of its controls then read 0
+// and ignore writes.
 void destroy_window(const Text& window);
 
 // True while the window exists, shown or hidden. Any thread.

@@ -4,8 +4,9 @@
 # Drives the real quvanto on a virtual display, only through the display: xdotool clicks and types, and
 # the results are read from the window list, screenshots, the links a stub desktop opener records and
 # the data host's counter lines. Two screens: 1920x1080 (normal layout) and 1360x768 (compact layout),
-# each with the trayer tray host; on each, a full session on a test catalogue, a forced update and a
-# start with the data host down. Screenshots of every step go to BUILD_DIR/e2e-screens/.
+# each with the trayer tray host; on each, a full session on a test catalogue, a forced update and two
+# starts with the data host down (the loading window's close button, then a desktop close of it).
+# Screenshots of every step go to BUILD_DIR/e2e-screens/.
 #
 # The data host and its hit counter run on the port of BUILD_DIR's compiled-in data-host address. test.sh
 # gives the suite a build of its own (the e2e preset, build/e2e) on a port that no other copy of the
@@ -575,6 +576,23 @@ data_host_down()
     check "with exit code 0" test "$(cat "$e2e_tmp/$tag-$name.rc")" -eq 0
 }
 
+# The data host down: the loading window stays; closed from the desktop, it ends the program as its close
+# button does, rather than leaving the hidden main window waiting with no window shown.
+loading_window_closed_from_desktop()
+{
+    local name=desktop-close
+    if e2e_port_busy; then
+        fail "$tag: port $e2e_port is in use, so the data host cannot be shown down"
+        return 1
+    fi
+    e2e_start_program "$tag-$name" || return 1
+    pid=$e2e_program_pid
+    check "the loading window appears" e2e_wait_for 10000 e2e_has_window_of "$pid" 400x300 || return 1
+    "$e2e_tmp/bin/close_window" "$(e2e_window_of "$pid" 400x300)"
+    check "a desktop close of the loading window ends the program" e2e_wait_for 3000 program_ended "$name" || return 1
+    check "with exit code 0" test "$(cat "$e2e_tmp/$tag-$name.rc")" -eq 0
+}
+
 # Runs a scenario, then stops whatever of it is still running.
 run_scenario()
 {
@@ -612,6 +630,7 @@ for screen in 1920x1080 1360x768; do
     run_scenario session
     run_scenario forced_update
     run_scenario data_host_down
+    run_scenario loading_window_closed_from_desktop
     e2e_stop_display
 done
 

@@ -152,6 +152,18 @@ TEST_F(RuntimeTest, AHandlerThatDestroysItsOwnWindowRunsToItsEnd)
     hooks::run_events_for(5);
 }
 
+TEST_F(RuntimeTest, ADesktopCloseRunsTheWindowsCloseHandlerInsteadOfDestroyingIt)
+{
+    WindowLayout window = skinned_window("skinned");
+    int handled = 0;
+    window.closed_from_desktop = [&] { ++handled; };
+    ASSERT_TRUE(platform::load_window(window));
+    top_level("skinned")->close();
+    EXPECT_EQ(handled, 1);
+    EXPECT_TRUE(platform::window_exists("skinned")) << "what the close does is the handler's to decide";
+    EXPECT_TRUE(hooks::window_visible("skinned"));
+}
+
 TEST_F(RuntimeTest, CreatedEventRunsToItsEndInsideTheLoad)
 {
     WindowLayout window = skinned_window("skinned");
