@@ -6,8 +6,20 @@
 #include <build_settings.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +28,47 @@ namespace {
 namespace fs = std::filesystem;
 using quvanto::Text;
 using quvanto::testing::ChildProcess;
+
+// Runs `arguments` traced and, when it first enters fchmod (a replacing file then exists with all its
+// content), sends it `signal_number` and lets it run on. Its wait status; nothing when it cannot be traced.
+std::optional<int> signal_at_first_fchmod(const std::vector<std::string>& arguments, int signal_number)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0 && raise(SIGSTOP) == 0)
+            execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status))
+        return std::nullopt;
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    int pass_on = 0;
+    for (;;) {
+        ptrace(PTRACE_SYSCALL, pid, nullptr, pass_on);
+        if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status))
+            return status;
+        pass_on = 0;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            // The SIGTRAP of exec is the tracer's own; any other signal goes on to the child.
+            if (WSTOPSIG(status) != SIGTRAP)
+                pass_on = WSTOPSIG(status);
+            continue;
+        }
+        __ptrace_syscall_info call{};
+        ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof call, &call);
+        if (call.op == PTRACE_SYSCALL_INFO_ENTRY && call.entry.nr == SYS_fchmod)
+            break;
+    }
+    kill(pid, signal_number);
+    ptrace(PTRACE_DETACH, pid, nullptr, 0);
+    waitpid(pid, &status, 0);
+    return status;
+}
 
 // The same text twice: as GBK bytes (this file's ordinary literals) and as UTF-8 (u8 literals).
 #define GBK_AND_UTF8(text) text, reinterpret_cast<const char*>(u8##text)
@@ -56,13 +109,16 @@ protected:
         return run(command);
     }
 
-    std::vector<std::string> files() const
+    // The names in `folder`, sorted.
+    std::vector<std::string> files(const fs::path& folder) const
     {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_))
+        for (const auto& entry : fs::directory_iterator(folder))
             names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
         return names;
     }
+    std::vector<std::string> files() const { return files(dir_); }
 
     quvanto::testing::TempFolder folder_{"publish_test"};
     const fs::path dir_ = folder_.path();
@@ -151,12 +207,18 @@ TEST_F(PublishTest, OutputsAreWrittenAccordingToWhatTheyAre)
     const std::string source = (dir_ / "source.txt").string();
     const std::string expected = quvanto::encode_data_file("id=1|", build_settings::data_file_key);
 
-    fs::create_directory(dir_ / "webroot");
-    folder_.write_file("real.dat", "old");
-    fs::create_symlink("../real.dat", dir_ / "webroot" / "link.dat");
-    ASSERT_EQ(publish({source, (dir_ / "webroot" / "link.dat").string()}).status, 0);
-    EXPECT_TRUE(fs::is_symlink(dir_ / "webroot" / "link.dat")) << "a link is written through, not replaced";
-    EXPECT_EQ(folder_.read_file("real.dat"), expected);
+    // A pipe, here behind a link, is written in place: the reader at its other end gets the file.
+    ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("pipe", dir_ / "pipe.dat");
+    const int reader = open((dir_ / "pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(publish({source, (dir_ / "pipe.dat").string()}).status, 0);
+    char piped[64] = {};
+    const ssize_t got = read(reader, piped, sizeof piped);
+    close(reader);
+    EXPECT_EQ(std::string(piped, static_cast<std::size_t>(std::max<ssize_t>(got, 0))), expected);
+    EXPECT_TRUE(fs::is_fifo(dir_ / "pipe")) << "a pipe stays a pipe";
+    EXPECT_TRUE(fs::is_symlink(dir_ / "pipe.dat"));
 
     folder_.write_file("private.dat", "old");
     fs::permissions(dir_ / "private.dat", fs::perms::owner_read | fs::perms::owner_write);
@@ -174,11 +236,113 @@ TEST_F(PublishTest, OutputsAreWrittenAccordingToWhatTheyAre)
     ASSERT_EQ(publish_with_stdout({"--decode", (dir_ / "stdout.dat").string(), "-"}, dir_ / "back.txt").status, 0);
     EXPECT_EQ(folder_.read_file("back.txt"), "id=1|");
 
-    std::vector<std::string> names = files();
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"back.txt", "other-name.dat", "private.dat", "real.dat", "source.txt",
-                                               "stdout.dat", "webroot"}))
+    EXPECT_EQ(files(), (std::vector<std::string>{"back.txt", "other-name.dat", "pipe", "pipe.dat", "private.dat",
+                                                 "source.txt", "stdout.dat"}))
         << "no temporary file is left behind";
+}
+
+// A link into a web root stays a link, and the file it leads to is replaced whole in that file's own
+// folder: a reader that opened the old file reads the old file to its end, and the mode stays.
+TEST_F(PublishTest, LinkedFileIsReplacedWhole)
+{
+    folder_.write_file("source.txt", "id=1|");
+    const std::string source = (dir_ / "source.txt").string();
+    const std::string expected = quvanto::encode_data_file("id=1|", build_settings::data_file_key);
+    fs::create_directory(dir_ / "webroot");
+    fs::create_directory(dir_ / "data");
+    fs::create_directory_symlink("data", dir_ / "data-link");
+
+    struct Link
+    {
+        std::string path;
+        std::string target;
+    };
+    struct Case
+    {
+        const char* label;
+        std::vector<Link> links; // the first is the output
+        const char* file;
+        bool file_exists;
+    };
+    const Case cases[] = {
+        {"a relative link into another folder", {{"webroot/a.dat", "../data/a.dat"}}, "data/a.dat", true},
+        {"a chain of links, the last absolute",
+         {{"webroot/b.dat", "b-next.dat"}, {"webroot/b-next.dat", (dir_ / "data/b.dat").string()}},
+         "data/b.dat",
+         true},
+        {"a link through a linked folder", {{"webroot/c.dat", "../data-link/c.dat"}}, "data/c.dat", true},
+        {"a link to a missing file", {{"webroot/d.dat", "../data/d.dat"}}, "data/d.dat", false},
+    };
+    const auto old_mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    for (const Case& c : cases) {
+        std::ifstream old_reader;
+        if (c.file_exists) {
+            folder_.write_file(c.file, "old content");
+            fs::permissions(dir_ / c.file, old_mode);
+            old_reader.open(dir_ / c.file, std::ios::binary);
+        }
+        for (const Link& link : c.links)
+            fs::create_symlink(link.target, dir_ / link.path);
+
+        ASSERT_EQ(publish({source, (dir_ / c.links.front().path).string()}).status, 0) << c.label;
+        for (const Link& link : c.links)
+            EXPECT_TRUE(fs::is_symlink(dir_ / link.path)) << c.label << ": " << link.path << " stays a link";
+        EXPECT_EQ(folder_.read_file(c.file), expected) << c.label;
+        if (!c.file_exists)
+            continue;
+        EXPECT_EQ(fs::status(dir_ / c.file).permissions(), old_mode) << c.label << ": the mode stays";
+        const std::string seen((std::istreambuf_iterator<char>(old_reader)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(seen, "old content") << c.label << ": the file was rewritten in place under its reader";
+    }
+    EXPECT_EQ(files(dir_ / "data"), (std::vector<std::string>{"a.dat", "b.dat", "c.dat", "d.dat"}))
+        << "no temporary file is left behind";
+    EXPECT_EQ(files(dir_ / "webroot"), (std::vector<std::string>{"a.dat", "b-next.dat", "b.dat", "c.dat", "d.dat"}));
+}
+
+// A write that fails midway, here at a file size limit, leaves the old file byte for byte, behind a link
+// as well as named directly, and no temporary file.
+TEST_F(PublishTest, FailedWriteLeavesTheOldFile)
+{
+    std::string records;
+    for (int record = 0; record < 20000; ++record)
+        records += "id=" + std::to_string(record) + "|";
+    folder_.write_file("source.txt", records);
+    const std::string old_content = "an old data file of sixty-seven bytes, which a failed write must keep";
+    fs::create_directory(dir_ / "webroot");
+    fs::create_symlink("../data/real.dat", dir_ / "webroot" / "link.dat");
+
+    for (const char* output : {"webroot/link.dat", "data/real.dat"}) {
+        folder_.write_file("data/real.dat", old_content);
+        // `ulimit -f 1`: no file of this run may grow past 512 bytes; the data file needs over 200 KB.
+        const Run run = this->run({"/bin/sh", "-c", "ulimit -f 1 && exec \"$@\"", "sh", QUVANTO_PUBLISH,
+                                   (dir_ / "source.txt").string(), (dir_ / output).string()});
+        EXPECT_EQ(run.status, 1) << output;
+        EXPECT_NE(run.message.find("cannot write it"), std::string::npos) << output << ": " << run.message;
+        EXPECT_EQ(std::count(run.message.begin(), run.message.end(), '\n'), 1) << output << ": one line";
+        EXPECT_EQ(folder_.read_file("data/real.dat"), old_content) << output;
+        EXPECT_TRUE(fs::is_symlink(dir_ / "webroot" / "link.dat")) << output;
+        EXPECT_EQ(files(dir_ / "data"), std::vector<std::string>{"real.dat"}) << output << ": no temporary file";
+    }
+}
+
+// A run stopped by SIGINT or SIGTERM while its new file is written removes that file, and ends by the
+// signal. The run is traced to stop it where the temporary file exists with all its content.
+TEST_F(PublishTest, StoppedRunLeavesNoTemporaryFile)
+{
+    folder_.write_file("source.txt", "id=1|");
+    for (const int signal_number : {SIGINT, SIGTERM}) {
+        folder_.write_file("data/real.dat", "old content");
+        fs::create_symlink("data/real.dat", dir_ / "link.dat");
+        const std::optional<int> status = signal_at_first_fchmod(
+            {QUVANTO_PUBLISH, (dir_ / "source.txt").string(), (dir_ / "link.dat").string()}, signal_number);
+        if (!status)
+            GTEST_SKIP() << "cannot trace a child process here";
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal_number)
+            << strsignal(signal_number) << ": wait status " << *status;
+        EXPECT_EQ(files(dir_ / "data"), std::vector<std::string>{"real.dat"}) << strsignal(signal_number);
+        EXPECT_EQ(folder_.read_file("data/real.dat"), "old content") << strsignal(signal_number);
+        fs::remove(dir_ / "link.dat");
+    }
 }
 
 TEST_F(PublishTest, DecodeRefusesFilesThatFailTheCheck)

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -31,11 +32,14 @@ constexpr char usage[] =
     "Turns a plain UTF-8 source into a data file for this build's key and mask, or with --decode a data\n"
     "file back into its UTF-8 source. A UTF-8 byte-order mark at the start of SRC is skipped.\n"
     "\n"
-    "DST \"-\" is standard output. A DST that is a regular file is replaced at once: the new content goes\n"
-    "to a temporary file in DST's folder, takes the old file's mode and is renamed over it, so a reader\n"
-    "sees the old file or the new one, never half of one. Other hard links to the old file keep the old\n"
-    "content. A DST that is a symbolic link, a device or a pipe is written through, in place: the link\n"
-    "stays and its target gets the new content. On any refusal DST is left untouched.\n";
+    "DST \"-\" is standard output. A DST that is a regular file is replaced at once: the new content goes to\n"
+    "a temporary file in DST's folder, takes the old file's mode and is renamed over it, so a reader sees\n"
+    "the old file or the new one, never half of one. A DST that is a symbolic link stays a link: the file it\n"
+    "leads to is replaced the same way, in that file's own folder (and made if it is missing). A failed\n"
+    "write (a full disk, a file size limit) or a run stopped by SIGINT or SIGTERM leaves the old file as it\n"
+    "was and no temporary file. Other hard links to the old file keep the old content. A device or a pipe,\n"
+    "also behind a link, is written in place.\n"
+    "On any refusal DST is left untouched.\n";
 
 constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 
@@ -61,6 +65,11 @@ std::optional<std::string> read_file(const std::string& path)
     return bytes;
 }
 
+std::string data_file_tail()
+{
+    return quvanto::data_file_check_tail(build_settings::data_file_key);
+}
+
 int fail(const std::string& path, const std::string& reason)
 {
     std::fprintf(stderr, "quvanto-publish: %s: %s\n", path.c_str(), reason.c_str());
@@ -80,7 +89,7 @@ public:
             if (tail_written_)
                 return {};
             tail_written_ = true;
-            piece_ = quvanto::data_file_check_tail(build_settings::data_file_key);
+            piece_ = data_file_tail();
             return piece_;
         }
         const std::size_t length = std::min(piece_payload, payload_.size() - done_);
@@ -118,7 +127,7 @@ int unpublish(const std::string& source_path, const std::string& target_path, st
 {
     // The client reads a download up to its first zero byte; so does this.
     file.resize(std::strlen(file.c_str()));
-    const std::string tail = quvanto::data_file_check_tail(build_settings::data_file_key);
+    const std::string tail = data_file_tail();
     if (tail.empty() || file.size() < tail.size() || file.compare(file.size() - tail.size(), tail.size(), tail) != 0)
         return fail(source_path,
                     "the check tail does not match this build's key (not a data file, or made with another key)");
@@ -152,6 +161,8 @@ int main(int argc, char** argv)
         std::fputs(usage, stderr);
         return 2;
     }
+    // A file size limit then fails the write, which is reported and cleaned up like any other failure.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::string source_path = argv[decode ? 2 : 1];
     const std::string target_path = argv[decode ? 3 : 2];
 

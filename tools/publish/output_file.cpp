@@ -1,17 +1,21 @@
 #include "tools/publish/output_file.h"
 
+#include "tools/publish/temporary_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
 namespace quvanto::publish {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class FileDescriptor
 {
@@ -58,7 +62,7 @@ bool write_pieces(int fd, const std::function<std::string_view()>& next_piece)
     return true;
 }
 
-std::string write_through(const std::string& path, const std::function<std::string_view()>& next_piece)
+std::string write_through(const fs::path& path, const std::function<std::string_view()>& next_piece)
 {
     FileDescriptor fd(open(path.c_str(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0644));
     if (fd.get() < 0)
@@ -70,29 +74,44 @@ std::string write_through(const std::string& path, const std::function<std::stri
     return {};
 }
 
-std::string replace_atomically(const std::string& path, mode_t mode,
-                               const std::function<std::string_view()>& next_piece)
+std::string replace_atomically(const fs::path& path, mode_t mode, const std::function<std::string_view()>& next_piece)
 {
-    const std::filesystem::path target(path);
-    std::string temporary = (target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path()) /
-                            ("." + target.filename().string() + ".XXXXXX");
-    FileDescriptor fd(mkostemp(temporary.data(), O_CLOEXEC));
-    if (fd.get() < 0)
+    TemporaryFile temporary(path);
+    if (temporary.fd() < 0)
         return std::strerror(errno);
-    bool ok = write_pieces(fd.get(), next_piece) && fchmod(fd.get(), mode) == 0;
-    int error = errno;
-    if (!fd.close() && ok) {
-        ok = false;
-        error = errno;
+    if (!write_pieces(temporary.fd(), next_piece) || fchmod(temporary.fd(), mode) != 0)
+        return std::strerror(errno);
+    const int error = temporary.close_and_rename();
+    return error == 0 ? std::string() : std::strerror(error);
+}
+
+// The file `path` names once its symbolic links are read, which need not exist yet (a dangling link
+// names the file to make). Each link is read against the real folder it lies in, as the system reads it.
+fs::path follow_links(fs::path path, std::error_code& error)
+{
+    // As many links as the system follows in one lookup.
+    constexpr int most_links = 40;
+    for (int links = 0;; ++links) {
+        struct stat status
+        {
+        };
+        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return path;
+        if (links == most_links) {
+            error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+            return {};
+        }
+        const fs::path folder = fs::canonical(path.has_parent_path() ? path.parent_path() : ".", error);
+        const fs::path next = error ? fs::path() : fs::read_symlink(path, error);
+        if (error)
+            return {};
+        path = folder / next;
     }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (ok)
-        return {};
-    std::remove(temporary.c_str());
-    return std::strerror(error);
+}
+
+bool same_file(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 } // namespace
@@ -101,18 +120,30 @@ std::string write_output(const std::string& path, const std::function<std::strin
 {
     if (path == "-")
         return write_pieces(STDOUT_FILENO, next_piece) ? std::string() : std::strerror(errno);
-    struct stat status
+    struct stat named
     {
     };
-    if (lstat(path.c_str(), &status) != 0) {
-        if (errno != ENOENT)
-            return std::strerror(errno);
-        return replace_atomically(path, 0644, next_piece);
-    }
-    // A link into a web root or a device such as /dev/stdout must stay what it is.
-    if (!S_ISREG(status.st_mode))
+    const bool exists = stat(path.c_str(), &named) == 0;
+    if (!exists && errno != ENOENT)
+        return std::strerror(errno);
+    // A device such as /dev/null or a pipe must stay what it is.
+    if (exists && !S_ISREG(named.st_mode))
         return write_through(path, next_piece);
-    return replace_atomically(path, status.st_mode & 07777, next_piece);
+    // A link into a web root stays a link: the file it leads to is replaced.
+    std::error_code error;
+    const fs::path target = follow_links(path, error);
+    if (error)
+        return error.message();
+    if (!exists)
+        return replace_atomically(target, 0644, next_piece);
+    struct stat found
+    {
+    };
+    // Links the system resolves without a path to read, such as /dev/stdout's /proc/self/fd/1 for a
+    // deleted file, are written through.
+    if (lstat(target.c_str(), &found) != 0 || !same_file(found, named))
+        return write_through(path, next_piece);
+    return replace_atomically(target, named.st_mode & 07777, next_piece);
 }
 
 } // namespace quvanto::publish
