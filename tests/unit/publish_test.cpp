@@ -1,4 +1,5 @@
 #include "net/data_file.h"
+#include "net/request_limits.h"
 
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
@@ -342,6 +343,51 @@ TEST_F(PublishTest, StoppedRunLeavesNoTemporaryFile)
         EXPECT_EQ(files(dir_ / "data"), std::vector<std::string>{"real.dat"}) << strsignal(signal_number);
         EXPECT_EQ(folder_.read_file("data/real.dat"), "old content") << strsignal(signal_number);
         fs::remove(dir_ / "link.dat");
+    }
+}
+
+// What the program would refuse is refused before anything is written: a data file over the program's
+// size limit, or with more records than it takes.
+TEST_F(PublishTest, RefusesWhatTheProgramWouldRefuse)
+{
+    const auto records = [](std::size_t count) {
+        std::string text;
+        for (std::size_t record = 0; record < count; ++record)
+            text += "1|";
+        return text;
+    };
+    const std::size_t record_limit = quvanto::request_limits::data_file_record_limit;
+    const std::size_t size_limit = quvanto::request_limits::data_file.body_size_limit;
+    const std::size_t tail_size = quvanto::data_file_check_tail(build_settings::data_file_key).size();
+    const std::string update_time = reinterpret_cast<const char*>(u8"更新[2016-12-05]");
+    struct Case
+    {
+        const char* label;
+        std::string utf8;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"records up to the limit", records(record_limit) + update_time, 0, ""},
+        {"a closing | starts no record", records(record_limit + 1), 0, ""},
+        {"one record over the limit", records(record_limit + 1) + update_time, 1,
+         std::to_string(record_limit + 1) + " records"},
+        {"a data file one byte over the size limit", std::string((size_limit - tail_size) / 2 + 1, 'a'), 1,
+         std::to_string(size_limit)},
+    };
+    fs::create_directory(dir_ / "webroot");
+    fs::create_symlink("../data/real.dat", dir_ / "webroot" / "link.dat");
+    for (const Case& c : cases) {
+        folder_.write_file("source.txt", c.utf8);
+        folder_.write_file("data/real.dat", "old content");
+        const Run run = publish({(dir_ / "source.txt").string(), (dir_ / "webroot" / "link.dat").string()});
+        EXPECT_EQ(run.status, c.status) << c.label << ": " << run.message;
+        if (c.status == 0)
+            continue;
+        EXPECT_NE(run.message.find(c.message), std::string::npos) << c.label << ": " << run.message;
+        EXPECT_EQ(std::count(run.message.begin(), run.message.end(), '\n'), 1) << c.label << ": one line";
+        EXPECT_EQ(folder_.read_file("data/real.dat"), "old content") << c.label;
+        EXPECT_EQ(files(dir_ / "data"), std::vector<std::string>{"real.dat"}) << c.label;
     }
 }
 

@@ -5,8 +5,10 @@
 // On any refusal it prints one line naming the reason, exits with 1 and leaves DST untouched.
 
 #include "net/data_file.h"
+#include "net/request_limits.h"
 #include "tools/publish/gbk_convert.h"
 #include "tools/publish/output_file.h"
+#include "tools/publish/program_limits.h"
 
 #include <build_settings.h>
 
@@ -39,7 +41,10 @@ constexpr char usage[] =
     "write (a full disk, a file size limit) or a run stopped by SIGINT or SIGTERM leaves the old file as it\n"
     "was and no temporary file. Other hard links to the old file keep the old content. A device or a pipe,\n"
     "also behind a link, is written in place.\n"
-    "On any refusal DST is left untouched.\n";
+    "\n"
+    "The program refuses a data file larger than %zu bytes or holding more than %zu records\n"
+    "(it cuts the text at each \"|\" and takes every piece but the last as a record). So does publishing; on\n"
+    "this and any other refusal DST is left untouched.\n";
 
 constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 
@@ -68,6 +73,12 @@ std::optional<std::string> read_file(const std::string& path)
 std::string data_file_tail()
 {
     return quvanto::data_file_check_tail(build_settings::data_file_key);
+}
+
+void print_usage(std::FILE* stream)
+{
+    std::fprintf(stream, usage, quvanto::request_limits::data_file.body_size_limit,
+                 quvanto::request_limits::data_file_record_limit);
 }
 
 int fail(const std::string& path, const std::string& reason)
@@ -116,6 +127,10 @@ int publish(const std::string& source_path, const std::string& target_path, std:
     Converted gbk = quvanto::publish::utf8_to_gbk(text);
     if (!gbk.ok())
         return fail(source_path, gbk.error);
+    const std::size_t file_size = 2 * gbk.text.size() + data_file_tail().size();
+    const std::string refusal = quvanto::publish::program_refusal(file_size, quvanto::publish::record_count(text));
+    if (!refusal.empty())
+        return fail(source_path, refusal);
     std::string().swap(source);
 
     DataFilePieces pieces(gbk.text);
@@ -153,12 +168,12 @@ int unpublish(const std::string& source_path, const std::string& target_path, st
 int main(int argc, char** argv)
 {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(usage, stdout);
+        print_usage(stdout);
         return 0;
     }
     const bool decode = argc == 4 && std::strcmp(argv[1], "--decode") == 0;
     if (argc != 3 && !decode) {
-        std::fputs(usage, stderr);
+        print_usage(stderr);
         return 2;
     }
     // A file size limit then fails the write, which is reported and cleaned up like any other failure.
