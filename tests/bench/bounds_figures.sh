@@ -1,0 +1,430 @@
+#!/usr/bin/env bash
+# tests/bench/bounds_figures.sh [BUILD_DIR [SECTION...]]
+#
+# Figures of the real program against a misbehaving data host on a virtual display (1920x1080, with the
+# tray host), each printed beside its target:
+#   clicks   60 and 120 clicks of 下一页 30 ms apart while every picture is an interlaced 4000 x 4000 PNG:
+#            peak resident size, and threads 5 s after the last click;
+#   endless  10 clicks of 配饰 100 ms apart while its file is a body that never ends, streamed as fast as
+#            the program takes it, then dripped at 1 KB/s: peak resident size, and 10 s after the last
+#            click the connections the program still holds to the host and its threads;
+#   records  files of many records: a category file of 16 Mi empty records (32 MiB, one click of its
+#            category), a home file of 4 Mi empty records (8 MiB, at start) and a category file of 450,000
+#            real records (clicked): peak resident size, and whether the window keeps answering pings.
+# It prints figures only and asserts nothing about them. SECTIONs pick some of the figures; all by default.
+# A run that passes 3 GB resident is stopped there, so as not to starve the machine.
+#
+# The program's data host address is compiled in, so the figures use a build of their own on a port of
+# their own (never 8790, which the end-to-end suite needs). Without BUILD_DIR the script configures and
+# builds build/bounds-figures (Release, data host on 127.0.0.1:$QUVANTO_BOUNDS_PORT, 8796 unless set).
+# A BUILD_DIR given must be a Release build configured the same way, with a port other than 8790.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source_root=$(cd "$here/../.." && pwd)
+
+all_sections="clicks endless records"
+read -ra sections <<<"$all_sections"
+if (($# > 1)); then
+    sections=("${@:2}")
+    for section in "${sections[@]}"; do
+        [[ " $all_sections " == *" $section "* ]] || {
+            echo "usage: tests/bench/bounds_figures.sh [BUILD_DIR [clicks|endless|records ...]]" >&2
+            exit 2
+        }
+    done
+fi
+wanted()
+{
+    [[ " ${sections[*]} " == *" $1 "* ]]
+}
+if (($# == 0)); then
+    port=${QUVANTO_BOUNDS_PORT:-8796}
+    e2e_build="$source_root/build/bounds-figures"
+    echo "== Release build in $e2e_build, data host on 127.0.0.1:$port"
+    cmake -S "$source_root" -B "$e2e_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUVANTO_BUILD_BENCHMARKS=OFF \
+        "-DQUVANTO_DATA_HOST_URL=http://127.0.0.1:$port/" \
+        "-DQUVANTO_COUNTER_URL=http://127.0.0.1:$port/count/count.asp?id=1&sx=1&ys=43" >/dev/null
+    cmake --build "$e2e_build" -j 4 --target quvanto quvanto-datahost quvanto-publish >/dev/null
+fi
+[[ -n ${e2e_build:-} ]] || e2e_build=$(cd "$1" && pwd)
+
+cache_value()
+{
+    sed -n "s/^$1:[A-Z]*=//p" "$e2e_build/CMakeCache.txt"
+}
+host_url=$(cache_value QUVANTO_DATA_HOST_URL)
+port=$(sed -n 's|^http://127\.0\.0\.1:\([0-9]*\)/.*$|\1|p' <<<"$host_url")
+if [[ -z $port || $port == 8790 ]]; then
+    echo "bounds_figures: $e2e_build serves from '$host_url'; it needs a build whose data host is" \
+        "http://127.0.0.1:PORT/ with a PORT other than 8790" >&2
+    exit 1
+fi
+for binary in quvanto tools/datahost/quvanto-datahost tools/publish/quvanto-publish; do
+    [[ -x $e2e_build/$binary ]] || {
+        echo "bounds_figures: $e2e_build/$binary is missing: build the project first" >&2
+        exit 1
+    }
+done
+if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+    echo "bounds_figures: 127.0.0.1:$port is in use by another process" >&2
+    exit 1
+fi
+
+source "$source_root/tests/e2e/lib.sh"
+e2e_tmp=$(mktemp -d "${TMPDIR:-/tmp}/quvanto-bounds.XXXXXX")
+trap 'e2e_cleanup; rm -rf "$e2e_tmp"' EXIT
+trap 'exit 130' INT TERM
+
+# A run is stopped once the program passes this resident size.
+stop_mb=3072
+
+# ---- data files -------------------------------------------------------------------------------------
+
+pictures="$e2e_build/bounds-figures-pictures"
+make_pictures()
+{
+    mkdir -p "$pictures"
+    [[ -s $pictures/small.jpg ]] || convert -size 200x200 gradient:teal-white "$pictures/small.jpg"
+    # One colour with alpha: 64 MB of pixels in about 72 KB on the wire. Interlaced (Adam7), so that a
+    # decoder cannot scale it row by row as it arrives.
+    [[ -s $pictures/interlaced4000.png ]] || python3 - "$pictures/interlaced4000.png" <<'PYTHON'
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+size, pixel = 4000, bytes((0x33, 0x66, 0xCC, 0xFF))
+deflate = zlib.compressobj(9)
+data = []
+for x0, y0, dx, dy in ((0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2)):
+    row = b"\x00" + pixel * len(range(x0, size, dx))
+    data += [deflate.compress(row) for _ in range(y0, size, dy)]
+data.append(deflate.flush())
+header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 1)
+with open(sys.argv[1], "wb") as out:
+    out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", b"".join(data)) + chunk(b"IEND", b""))
+PYTHON
+}
+
+categories=(wuyuan nvzhuan nanzhuan shoujipeijian jiadian chihuo muyin xiebao meizhuan peishi)
+
+# record_sources COUNT PICTURE: COUNT records of about the size of a real one (290 bytes of GBK), in UTF-8,
+# each with its own address of PICTURE (the data host leaves out the query), then the closing lines.
+record_sources()
+{
+    python3 - "$1" "$host_url" "$2" <<'PYTHON'
+import sys
+count, host, picture = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+out = sys.stdout
+for i in range(1, count + 1):
+    coupon = f"{host}coupon/{i}.html~" if i % 2 else ""
+    out.write(f"商品图片[{host}pictures/{picture}?n={i}]商品名字[Lumo 纯银锁骨项链 {i}]商品价格[{i % 90 + 9}.9]"
+              f"商品说明[百搭精致，送礼自用两相宜。Lumo官方旗舰店发货，七天无理由退换。]商品链接[{host}shop/{i}.html~]"
+              f"商品有效期[至2016-12-31]优惠券链接[{coupon}]|\n")
+out.write("以上为全部商品\n更新[2016-12-05 08:30]\n")
+PYTHON
+}
+
+publish()
+{
+    "$e2e_build/tools/publish/quvanto-publish" "$1" "$2" >/dev/null
+}
+
+# make_catalogue DIR HOME_RECORDS PICTURE: a home file of HOME_RECORDS records showing PICTURE, a category
+# file of one record for each category and a version file without notice.
+make_catalogue()
+{
+    local dir=$1 src="$1-src" key
+    mkdir -p "$src" "$dir/pictures"
+    cp "$pictures"/* "$dir/pictures/"
+    record_sources "$2" "$3" >"$src/shuju.ini"
+    for key in "${categories[@]}"; do
+        record_sources 1 small.jpg >"$src/$key.dat"
+    done
+    printf '最新版本[20161205]\n更新内容[无]\n公告[]\n是否强制更新[否]\n更新地址[%supdate.html]\n' "$host_url" \
+        >"$src/quvanto.dat"
+    local file
+    for file in "$src"/*; do
+        publish "$file" "$dir/${file##*/}"
+    done
+}
+
+# write_data_file FILE: the payload on standard input as a data file for the build's key and mask, written
+# without quvanto-publish, which refuses more records than the program takes.
+write_data_file()
+{
+    python3 "$here/write_data_file.py" "$(cache_value QUVANTO_DATA_FILE_KEY)" "$(cache_value QUVANTO_DATA_FILE_MASK)" "$1"
+}
+
+# write_empty_records FILE COUNT: a data file of COUNT empty records ("|" COUNT times).
+write_empty_records()
+{
+    head -c "$2" /dev/zero | tr '\0' '|' | write_data_file "$1"
+}
+
+# ---- processes --------------------------------------------------------------------------------------
+
+start_datahost()
+{
+    : >"$e2e_tmp/requests"
+    "$e2e_build/tools/datahost/quvanto-datahost" --root "$1" --port "$port" >/dev/null 2>"$e2e_tmp/requests" &
+    datahost_pid=$!
+    e2e_pids+=("$datahost_pid")
+    e2e_wait_for 5000 grep -q 'serving' "$e2e_tmp/requests"
+}
+
+# start_endless_host ROOT PACE: a host serving ROOT whose peishi.dat never ends (see endless_host.py).
+start_endless_host()
+{
+    : >"$e2e_tmp/requests"
+    python3 "$here/endless_host.py" "$1" "$port" peishi.dat "$2" >/dev/null 2>"$e2e_tmp/requests" &
+    datahost_pid=$!
+    e2e_pids+=("$datahost_pid")
+    e2e_wait_for 5000 grep -q 'serving' "$e2e_tmp/requests"
+}
+
+picture_requests()
+{
+    grep -c 'GET /pictures/' "$e2e_tmp/requests" || true
+}
+
+main_window()
+{
+    e2e_window_of "$e2e_program_pid" 1065x842
+}
+
+# begin_session NAME: the program started, with no figures of it yet.
+begin_session()
+{
+    e2e_start_program "$1"
+    stopped_early=
+    peak_mb=0
+    most_threads=0
+    : >"$e2e_tmp/pings"
+}
+
+# start_program NAME: the program up to its main window, whose id goes to main_window_id.
+start_program()
+{
+    begin_session "$1"
+    e2e_wait_for 30000 main_window >/dev/null || echo "   the main window did not show"
+    main_window_id=$(main_window || true)
+}
+
+stop_session()
+{
+    e2e_stop "$e2e_program_pid"
+    e2e_stop "$datahost_pid"
+}
+
+# status_mb KEY: a figure of /proc/PID/status in MB, or nothing once the program has ended.
+status_mb()
+{
+    awk -v key="$1:" '$1 == key { printf "%.0f", $2 / 1024 }' "/proc/$e2e_program_pid/status" 2>/dev/null || true
+}
+
+# threads: the program's threads, or nothing once it has ended.
+threads()
+{
+    awk '$1 == "Threads:" { print $2 }' "/proc/$e2e_program_pid/status" 2>/dev/null || true
+}
+
+# watch SECONDS [COMMAND...]: lets the program run for SECONDS, or until COMMAND succeeds, while keeping
+# its peak resident size in peak_mb and the most threads seen in most_threads; stops it early past
+# stop_mb. False once the program has ended or was stopped.
+watch()
+{
+    local deadline=$(($(e2e_now_ms) + $1 * 1000)) peak rss count
+    shift
+    while (($(e2e_now_ms) < deadline)); do
+        (($# == 0)) || ! "$@" >/dev/null || return 0
+        peak=$(status_mb VmHWM)
+        rss=$(status_mb VmRSS)
+        count=$(threads)
+        if [[ -z $peak ]]; then
+            stopped_early=" (the program ended)"
+            return 1
+        fi
+        peak_mb=$peak
+        ((count <= most_threads)) || most_threads=$count
+        if ((rss > stop_mb)); then
+            stopped_early=" (stopped past $stop_mb MB)"
+            e2e_stop "$e2e_program_pid"
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+peak_figure()
+{
+    echo "$peak_mb MB$stopped_early"
+}
+
+# connections: the TCP connections the program holds to the data host.
+connections()
+{
+    ss -tnpH "( dport = :$port )" 2>/dev/null | grep -c "pid=$e2e_program_pid," || true
+}
+
+# click_in_window X Y [COUNT DELAY_MS]: COUNT left clicks (one by default) DELAY_MS apart at X, Y of the
+# main window, the places of the main window's layout.
+click_in_window()
+{
+    local x y
+    if ! read -r x y _ _ < <(e2e_geometry "$main_window_id"); then
+        echo "   no main window to click"
+        return 1
+    fi
+    xdotool mousemove "$((x + $1))" "$((y + $2))" click --repeat "${3:-1}" --delay "${4:-0}" 1
+}
+next_page=(518 805)
+accessories=(600 88)
+womenswear=(190 88)
+shoes_bags=(506 88)
+
+# start_pings [WINDOW_ID]: pings the main window (or WINDOW_ID) in the background until stop_pings or
+# until the window goes (see window_ping.cpp).
+start_pings()
+{
+    "$e2e_tmp/window_ping" "${1:-$main_window_id}" >>"$e2e_tmp/pings" &
+    ping_pid=$!
+    e2e_pids+=("$ping_pid")
+}
+
+stop_pings()
+{
+    e2e_stop "$ping_pid"
+}
+
+# ping_figure: "LONGEST ms (N pings, M unanswered)" over the windows pinged in this session, once the
+# pings have stopped.
+ping_figure()
+{
+    awk '{ pings += $1; unanswered += $2; if ($3 > longest) longest = $3 }
+        END { if (pings) printf "%d ms (%d pings, %d unanswered)", longest, pings, unanswered; else print "no pings" }' \
+        "$e2e_tmp/pings"
+}
+
+# wait_loaded MS: until the popup that ends the start's loading of the category files shows.
+wait_loaded()
+{
+    local started
+    started=$(e2e_now_ms)
+    if e2e_wait_for "$1" e2e_has_window_of "$e2e_program_pid" popup; then
+        echo "   category files loaded $(($(e2e_now_ms) - started)) ms after the main window"
+    else
+        echo "   no end of loading in $(($1 / 1000)) s"
+    fi
+}
+
+report()
+{
+    printf '%-64s %22s   (target: %s)\n' "$1" "$2" "$3"
+}
+
+echo "== pictures, catalogues and the ping helper"
+make_pictures
+g++ -std=c++20 -O2 -o "$e2e_tmp/window_ping" "$here/window_ping.cpp" -lX11
+e2e_make_stub_opener
+e2e_start_display 1920x1080
+
+# ---- page turns over interlaced pictures ------------------------------------------------------------
+
+if wanted clicks; then
+    make_catalogue "$e2e_tmp/interlaced" 1000 interlaced4000.png
+    for clicks in 60 120; do
+        echo "== $clicks clicks of 下一页 30 ms apart, every picture an interlaced 4000 x 4000 PNG"
+        start_datahost "$e2e_tmp/interlaced"
+        start_program "pages-$clicks"
+        e2e_wait_for 20000 eval '(($(picture_requests) >= 1))' || echo "   page 1 asked for no picture"
+        watch 2 || true
+        report "threads before the clicks" "$(threads)" "-"
+        if click_in_window "${next_page[@]}" "$clicks" 30 && watch 5; then
+            report "threads 5 s after the last click" "$(threads)" "a few loader threads"
+            watch 15 || true
+        fi
+        report "most threads at once (sampled every 0.1 s)" "$most_threads" "-"
+        report "peak resident size (until 20 s after the last click)" "$(peak_figure)" "< 600 MB"
+        stop_session
+    done
+fi
+
+# ---- a category file that never ends ----------------------------------------------------------------
+
+if wanted endless; then
+    make_catalogue "$e2e_tmp/plain" 40 small.jpg
+    for pace in stream drip; do
+        echo "== 10 clicks of 配饰 100 ms apart, its file a body that never ends ($pace)"
+        start_endless_host "$e2e_tmp/plain" "$pace"
+        start_program "endless-$pace"
+        watch 2 || true
+        if click_in_window "${accessories[@]}" 10 100 && watch 10; then
+            report "connections to the host 10 s after the last click" "$(connections)" "<= 3"
+            report "threads 10 s after the last click" "$(threads)" "-"
+        fi
+        report "peak resident size" "$(peak_figure)" "< 800 MB"
+        stop_session
+    done
+fi
+
+# ---- files of many records --------------------------------------------------------------------------
+
+if wanted records; then
+    echo "== a category file of 16 Mi empty records (32 MiB), 女装 clicked once"
+    make_catalogue "$e2e_tmp/records" 40 small.jpg
+    cp -r "$e2e_tmp/records" "$e2e_tmp/empty-category"
+    write_empty_records "$e2e_tmp/empty-category/nvzhuan.dat" $((16 << 20))
+    start_datahost "$e2e_tmp/empty-category"
+    start_program empty-category
+    start_pings
+    wait_loaded 60000
+    watch 1 && report "peak resident size after the start's loading" "$(peak_figure)" "-"
+    if click_in_window "${womenswear[@]}"; then watch 20 || true; fi
+    report "peak resident size (until 20 s after the click)" "$(peak_figure)" "< 1 GB"
+    stop_pings
+    report "longest answer to a ping, from the main window on" "$(ping_figure)" "responsive"
+    stop_session
+
+    echo "== a home file of 4 Mi empty records (8 MiB), at start"
+    cp -r "$e2e_tmp/records" "$e2e_tmp/empty-home"
+    # With its closing lines, so that the main window shows once the home list is filled.
+    { head -c $((4 << 20)) /dev/zero | tr '\0' '|' && printf '以上为全部商品\n更新[2016-12-05 08:30]\n' | iconv -t GBK; } |
+        write_data_file "$e2e_tmp/empty-home/shuju.ini"
+    start_datahost "$e2e_tmp/empty-home"
+    begin_session empty-home
+    started=$(e2e_now_ms)
+    if e2e_wait_for 30000 e2e_has_window_of "$e2e_program_pid" 400x300; then
+        start_pings "$(e2e_window_of "$e2e_program_pid" 400x300)"
+        watch 60 main_window || true
+        stop_pings
+    fi
+    main_window_id=$(main_window || true)
+    if [[ -n $main_window_id ]]; then
+        report "time from start to the main window" "$(($(e2e_now_ms) - started)) ms" "-"
+        start_pings
+        watch 10 || true
+        stop_pings
+    else
+        echo "   no main window in 90 s"
+    fi
+    report "peak resident size (from start to 10 s after the main window)" "$(peak_figure)" "< 1 GB"
+    report "longest answer to a ping, loading and main window" "$(ping_figure)" "responsive"
+    stop_session
+
+    echo "== a category file of 450,000 real records, 鞋包 clicked once"
+    cp -r "$e2e_tmp/records" "$e2e_tmp/real-category"
+    mkdir -p "$e2e_tmp/real-category-src"
+    record_sources 450000 small.jpg >"$e2e_tmp/real-category-src/xiebao.dat"
+    publish "$e2e_tmp/real-category-src/xiebao.dat" "$e2e_tmp/real-category/xiebao.dat"
+    echo "   its size: $(($(stat -c %s "$e2e_tmp/real-category/xiebao.dat") >> 20)) MiB"
+    start_datahost "$e2e_tmp/real-category"
+    start_program real-category
+    start_pings
+    wait_loaded 60000
+    watch 1 && report "peak resident size after the start's loading" "$(peak_figure)" "-"
+    if click_in_window "${shoes_bags[@]}"; then watch 20 || true; fi
+    report "peak resident size (until 20 s after the click)" "$(peak_figure)" "< 1 GB"
+    stop_pings
+    report "longest answer to a ping, from the main window on" "$(ping_figure)" "responsive"
+    stop_session
+fi
