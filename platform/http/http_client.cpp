@@ -1,5 +1,6 @@
 #include "platform/http/http_client.h"
 
+#include "platform/http/internal/name_lookup.h"
 #include "platform/http/internal/request_time_cap.h"
 #include "platform/system/internal/c_handle.h"
 #include "platform/system/threads.h"
@@ -14,10 +15,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <mutex>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -26,22 +29,32 @@ namespace {
 // Like a desktop platform's defaults: no connection waits longer, and a transfer that receives nothing
 // for this long is abandoned (each request's own time limit may end it sooner).
 constexpr std::chrono::seconds connect_timeout{60};
-constexpr long stalled_transfer_seconds = 60;
+constexpr std::chrono::seconds stalled_transfer_time{60};
 constexpr long max_redirects = 10;
 // Large reads: fewer system calls and body writes for a file of many megabytes.
 constexpr long receive_buffer_size = 512 * 1024;
+// How often a transfer in progress looks whether it is to be abandoned or has stalled.
+constexpr int check_interval_ms = 100;
 
 using Clock = std::chrono::steady_clock;
 
 thread_local const std::function<bool()>* thread_abandon_check = nullptr;
 
-// A test's cap on every time limit, in ms; 0 for none.
+// A test's cap on every time limit, in ms (0 for none), and its divisor of every time the layer keeps.
 std::atomic<long long> time_limit_cap_ms{0};
+std::atomic<int> time_divisor{1};
+
+// One of the layer's times (a time limit, the connect time-out, the stall time) as a test divides it.
+Clock::duration scaled(Clock::duration time)
+{
+    return time / time_divisor.load();
+}
 
 Clock::duration capped(std::chrono::milliseconds time_limit)
 {
+    const Clock::duration limit = scaled(time_limit);
     const long long cap = time_limit_cap_ms.load();
-    return cap > 0 ? std::min(time_limit, std::chrono::milliseconds(cap)) : time_limit;
+    return cap > 0 ? std::min(limit, Clock::duration(std::chrono::milliseconds(cap))) : limit;
 }
 
 // True once this thread's transfers are to stop: the program is ending or the thread's scope says so.
@@ -89,26 +102,25 @@ void close_socket(int& socket)
     socket = -1;
 }
 
-// A TCP connection to host:port, or -1. Waits at most the connect time-out, never past `deadline`,
-// and gives up when this thread's transfers are abandoned.
-int connect_socket(const Text& host, int port, Clock::time_point deadline)
+// A TCP connection to one of `addresses` at `port`, tried in order; -1 when none comes up before
+// `deadline` or this thread's transfers are abandoned. `connected` becomes the address it reached.
+int connect_socket(const std::vector<Text>& addresses, int port, Clock::time_point deadline, Text& connected)
 {
     addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
-        return -1;
-    const detail::CHandle<addrinfo, freeaddrinfo> addresses(found);
-
-    deadline = std::min(deadline, Clock::now() + connect_timeout);
-    for (addrinfo* address = addresses.get(); address; address = address->ai_next) {
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    const Text service = std::to_string(port);
+    for (const Text& numeric : addresses) {
+        addrinfo* found = nullptr;
+        if (getaddrinfo(numeric.c_str(), service.c_str(), &hints, &found) != 0)
+            continue;
+        const detail::CHandle<addrinfo, freeaddrinfo> address(found);
         int fd =
             ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address->ai_protocol);
         if (fd < 0)
             continue;
-        bool connected = ::connect(fd, address->ai_addr, address->ai_addrlen) == 0;
-        if (!connected && errno == EINPROGRESS) {
+        bool reached = ::connect(fd, address->ai_addr, address->ai_addrlen) == 0;
+        if (!reached && errno == EINPROGRESS) {
             pollfd waiting{fd, POLLOUT, 0};
             while (!transfers_abandoned() && Clock::now() < deadline) {
                 int ready = ::poll(&waiting, 1, 100);
@@ -117,18 +129,32 @@ int connect_socket(const Text& host, int port, Clock::time_point deadline)
                 if (ready > 0) {
                     int error = 0;
                     socklen_t length = sizeof error;
-                    connected = getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+                    reached = getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
                     break;
                 }
             }
         }
-        if (connected)
+        if (reached) {
+            connected = numeric;
             return fd;
+        }
         close_socket(fd);
         if (transfers_abandoned() || Clock::now() >= deadline)
             break;
     }
     return -1;
+}
+
+// Numeric addresses as curl takes them in a resolve entry: "a,b", an IPv6 one in brackets.
+Text resolve_addresses(const std::vector<Text>& addresses)
+{
+    Text joined;
+    for (const Text& address : addresses) {
+        if (!joined.empty())
+            joined += ',';
+        joined += address.find(':') == Text::npos ? address : "[" + address + "]";
+    }
+    return joined;
 }
 
 // Bytes that may not stand raw in a request line are sent percent-encoded; "%" itself is left alone,
@@ -151,7 +177,8 @@ Text encode_path(const Text& path)
 }
 
 using EasyHandle = detail::CHandle<CURL, curl_easy_cleanup>;
-using HeaderList = detail::CHandle<curl_slist, curl_slist_free_all>;
+using MultiHandle = detail::CHandle<CURLM, curl_multi_cleanup>;
+using StringList = detail::CHandle<curl_slist, curl_slist_free_all>;
 
 } // namespace
 
@@ -166,10 +193,13 @@ bool start_http_library()
 struct HttpRequest::Transfer
 {
     EasyHandle handle;
-    HeaderList header_lines;
+    StringList header_lines;
+    StringList resolve_entry;
     Text agent;
     Text proxy;
     Text url;
+    // "host:port:addresses" where the connection found the host; empty when curl is to look it up.
+    Text resolved;
     Text verb;
     Text version;
     std::uint32_t flags = 0;
@@ -181,10 +211,11 @@ struct HttpRequest::Transfer
     int handed_over_socket = -1;
 
     Bytes body;
-    bool body_too_large = false;
     Text header_block;
     bool header_block_complete = false;
     bool head_response_complete = false;
+    // The Content-Length of the response whose header lines are arriving; -1 without one.
+    long long announced_length = -1;
 
     ~Transfer() { close_socket(connected_socket); }
 };
@@ -193,23 +224,32 @@ namespace {
 
 using Transfer = HttpRequest::Transfer;
 
+// The body goes into the buffer its header block sized: nothing here but the limit and the copy.
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::size_t length = size * count;
-    if (length > transfer.body_size_limit - transfer.body.size()) {
-        transfer.body_too_large = true;
-        return 0; // ends the transfer
-    }
-    if (transfer.body.empty()) {
-        // Room for the whole announced body at once: no copies while it grows.
-        curl_off_t announced = -1;
-        curl_easy_getinfo(transfer.handle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-        if (announced > 0 && static_cast<std::uint64_t>(announced) <= transfer.body_size_limit)
-            transfer.body.reserve(static_cast<std::size_t>(announced));
-    }
-    transfer.body.insert(transfer.body.end(), data, data + length);
+    if (length > transfer.body_size_limit - transfer.body.size())
+        return 0; // ends the transfer with a write error
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+    transfer.body.insert(transfer.body.end(), bytes, bytes + length);
     return length;
+}
+
+// The value of a Content-Length line, -1 for any other line or a value that is not a length.
+long long content_length(std::string_view line)
+{
+    constexpr std::string_view name = "content-length:";
+    if (line.size() < name.size() || !std::equal(name.begin(), name.end(), line.begin(), [](char a, char b) {
+            return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
+        }))
+        return -1;
+    line.remove_prefix(name.size());
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+        line.remove_prefix(1);
+    long long length = -1;
+    const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), length);
+    return error == std::errc() && end == line.data() + line.size() ? length : -1;
 }
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user)
@@ -220,6 +260,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     if (line.starts_with("HTTP/")) {
         transfer.header_block.clear();
         transfer.header_block_complete = false;
+        transfer.announced_length = -1;
     } else if (transfer.header_block_complete) {
         return size * count; // trailers after a chunked body are not part of the block
     }
@@ -227,8 +268,11 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
         line.remove_suffix(1);
     transfer.header_block.append(line);
     transfer.header_block += "\r\n";
-    if (!line.empty())
+    if (!line.empty()) {
+        if (const long long length = content_length(line); length >= 0)
+            transfer.announced_length = length;
         return size * count;
+    }
 
     transfer.header_block_complete = true;
     if (transfer.verb == "HEAD") {
@@ -240,12 +284,12 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
             return 0;
         }
     }
+    // Room for the whole announced body before its first byte: it is copied once, never moved. A length
+    // past the size limit fails the transfer without a byte of it.
+    if (transfer.announced_length > 0 &&
+        static_cast<unsigned long long>(transfer.announced_length) <= transfer.body_size_limit)
+        transfer.body.reserve(static_cast<std::size_t>(transfer.announced_length));
     return size * count;
-}
-
-int on_progress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    return transfers_abandoned() ? 1 : 0;
 }
 
 curl_socket_t on_open_socket(void* user, curlsocktype purpose, curl_sockaddr* address)
@@ -269,6 +313,15 @@ int on_socket_options(void* user, curl_socket_t fd, curlsocktype)
     return CURL_SOCKOPT_ALREADY_CONNECTED;
 }
 
+void append_line(StringList& list, const Text& line)
+{
+    curl_slist* longer = curl_slist_append(list.get(), line.c_str());
+    if (longer) {
+        (void)list.release();
+        list.reset(longer);
+    }
+}
+
 // curl reads "Name:" with nothing after it as "do not send Name"; a caller's line with an empty value is
 // meant to be sent, which curl does for the form "Name;".
 Text as_sent_line(const Text& line)
@@ -281,27 +334,20 @@ Text as_sent_line(const Text& line)
 
 // Header lines for curl, followed by blank lines that keep curl from adding its own Accept, Expect and
 // Content-Type lines (a line of the caller with the same name still wins).
-HeaderList header_list(const Text& headers)
+StringList header_list(const Text& headers)
 {
-    HeaderList list;
-    auto append = [&list](const Text& line) {
-        curl_slist* longer = curl_slist_append(list.get(), line.c_str());
-        if (longer) {
-            (void)list.release();
-            list.reset(longer);
-        }
-    };
+    StringList list;
     std::size_t start = 0;
     while (start < headers.size()) {
         std::size_t end = headers.find_first_of("\r\n", start);
         if (end == Text::npos)
             end = headers.size();
         if (end > start)
-            append(as_sent_line(headers.substr(start, end - start)));
+            append_line(list, as_sent_line(headers.substr(start, end - start)));
         start = end + 1;
     }
     for (const char* blank : {"Accept:", "Expect:", "Content-Type:"})
-        append(blank);
+        append_line(list, blank);
     return list;
 }
 
@@ -312,7 +358,72 @@ const char* redirect_protocols(std::uint32_t flags)
     return (flags & http_flag::ignore_redirect_to_https) ? "http,https" : "http";
 }
 
+// Bytes received so far, header lines and body, over every response of the exchange.
+curl_off_t bytes_received(CURL* curl)
+{
+    curl_off_t body = 0;
+    long headers = 0;
+    curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &body);
+    curl_easy_getinfo(curl, CURLINFO_HEADER_SIZE, &headers);
+    return body + headers;
+}
+
+// An easy handle attached to a multi handle for one exchange; detached when it goes.
+class Attachment
+{
+public:
+    Attachment(CURLM* multi, CURL* easy) : multi_(multi), easy_(easy) {}
+    ~Attachment() { curl_multi_remove_handle(multi_, easy_); }
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+
+private:
+    CURLM* multi_;
+    CURL* easy_;
+};
+
+// Runs the exchange on a multi handle of its own, so that it is looked at every check interval in every
+// phase, name lookups of redirects included: it is abandoned when this thread's transfers are, and when
+// it has received nothing for the stall time.
+CURLcode perform(CURL* curl)
+{
+    const MultiHandle multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK)
+        return CURLE_OUT_OF_MEMORY;
+    const Attachment attachment(multi.get(), curl);
+    const Clock::duration stall_time = scaled(stalled_transfer_time);
+    curl_off_t received_before = -1;
+    Clock::time_point last_received = Clock::now();
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
+            return CURLE_FAILED_INIT;
+        if (running == 0)
+            break;
+        if (transfers_abandoned())
+            return CURLE_ABORTED_BY_CALLBACK;
+        const curl_off_t received = bytes_received(curl);
+        const Clock::time_point now = Clock::now();
+        if (received != received_before) {
+            received_before = received;
+            last_received = now;
+        } else if (now - last_received >= stall_time) {
+            return CURLE_OPERATION_TIMEDOUT;
+        }
+        if (curl_multi_poll(multi.get(), nullptr, 0, check_interval_ms, nullptr) != CURLM_OK)
+            return CURLE_FAILED_INIT;
+    }
+    int left = 0;
+    const CURLMsg* message = curl_multi_info_read(multi.get(), &left);
+    return message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_FAILED_INIT;
+}
+
 } // namespace
+
+void detail::divide_request_times(int divisor)
+{
+    time_divisor.store(std::max(divisor, 1));
+}
 
 void detail::cap_request_time_limits(std::optional<std::chrono::milliseconds> cap)
 {
@@ -342,27 +453,39 @@ std::optional<HttpConnection> HttpSession::connect(const Text& host, int port, c
 {
     if (!valid_host(host) || port < 0 || port > 65535)
         return std::nullopt;
-    const Clock::time_point deadline = Clock::now() + capped(limits.time_limit);
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point deadline = start + capped(limits.time_limit);
+    Text addresses;
     int socket = -1;
-    if (port != 0 && proxy_for(proxy_, "http").empty() && proxy_for(proxy_, "https").empty()) {
-        socket = connect_socket(host, port, deadline);
-        if (socket < 0)
+    if (proxy_for(proxy_, "http").empty() && proxy_for(proxy_, "https").empty()) {
+        const Clock::time_point connected_by = std::min(deadline, start + scaled(connect_timeout));
+        const std::vector<Text> found = detail::look_up_host(host, connected_by, transfers_abandoned);
+        if (found.empty())
             return std::nullopt;
+        if (port == 0) {
+            addresses = resolve_addresses(found);
+        } else {
+            Text reached;
+            socket = connect_socket(found, port, connected_by, reached);
+            if (socket < 0)
+                return std::nullopt;
+            addresses = resolve_addresses({reached});
+        }
     }
-    return HttpConnection(agent_, proxy_, host, port, socket, deadline, limits.body_size_limit);
+    return HttpConnection(agent_, proxy_, host, port, std::move(addresses), socket, deadline, limits.body_size_limit);
 }
 
-HttpConnection::HttpConnection(Text agent, Text proxy, Text host, int port, int socket, Clock::time_point deadline,
-                               std::size_t body_size_limit)
-    : agent_(std::move(agent)), proxy_(std::move(proxy)), host_(std::move(host)), port_(port), socket_(socket),
-      deadline_(deadline), body_size_limit_(body_size_limit)
+HttpConnection::HttpConnection(Text agent, Text proxy, Text host, int port, Text addresses, int socket,
+                               Clock::time_point deadline, std::size_t body_size_limit)
+    : agent_(std::move(agent)), proxy_(std::move(proxy)), host_(std::move(host)), port_(port),
+      addresses_(std::move(addresses)), socket_(socket), deadline_(deadline), body_size_limit_(body_size_limit)
 {
 }
 
 HttpConnection::HttpConnection(HttpConnection&& other) noexcept
     : agent_(std::move(other.agent_)), proxy_(std::move(other.proxy_)), host_(std::move(other.host_)),
-      port_(other.port_), socket_(std::exchange(other.socket_, -1)), deadline_(other.deadline_),
-      body_size_limit_(other.body_size_limit_)
+      port_(other.port_), addresses_(std::move(other.addresses_)), socket_(std::exchange(other.socket_, -1)),
+      deadline_(other.deadline_), body_size_limit_(other.body_size_limit_)
 {
 }
 
@@ -374,6 +497,7 @@ HttpConnection& HttpConnection::operator=(HttpConnection&& other) noexcept
         proxy_ = std::move(other.proxy_);
         host_ = std::move(other.host_);
         port_ = other.port_;
+        addresses_ = std::move(other.addresses_);
         socket_ = std::exchange(other.socket_, -1);
         deadline_ = other.deadline_;
         body_size_limit_ = other.body_size_limit_;
@@ -399,6 +523,8 @@ std::optional<HttpRequest> HttpConnection::open_request(const Text& verb, const 
     const bool secure = (flags & http_flag::secure) != 0;
     const int port = port_ != 0 ? port_ : (secure ? 443 : 80);
     transfer->url = Text(secure ? "https://" : "http://") + host_ + ":" + std::to_string(port) + encode_path(path);
+    if (!addresses_.empty())
+        transfer->resolved = host_ + ":" + std::to_string(port) + ":" + addresses_;
     transfer->agent = agent_;
     transfer->proxy = proxy_for(proxy_, secure ? "https" : "http");
     transfer->verb = verb;
@@ -446,13 +572,17 @@ bool HttpRequest::send(const Text& headers, const Bytes& body)
         std::chrono::duration_cast<std::chrono::milliseconds>(transfer.deadline - Clock::now()).count();
     // Already past the time limit: the smallest limit curl takes (0 would mean none).
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(time_left, 1)));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(std::chrono::milliseconds(connect_timeout).count()));
+    curl_easy_setopt(
+        curl, CURLOPT_CONNECTTIMEOUT_MS,
+        static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(scaled(connect_timeout)).count()));
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.body_size_limit));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stalled_transfer_seconds);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    // An abandoned transfer does not wait for a name lookup of curl's own (a redirect's, a proxy's).
+    curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
+    if (!transfer.resolved.empty()) {
+        // The address the connection found: the host is not looked up again, redirects to it included.
+        append_line(transfer.resolve_entry, transfer.resolved);
+        curl_easy_setopt(curl, CURLOPT_RESOLVE, transfer.resolve_entry.get());
+    }
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, receive_buffer_size);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
@@ -474,11 +604,12 @@ bool HttpRequest::send(const Text& headers, const Bytes& body)
             curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "HEAD");
     }
 
-    const CURLcode result = curl_easy_perform(curl);
+    const CURLcode result = perform(curl);
     if (result == CURLE_OK || transfer.head_response_complete)
         return true;
+    // A write error is the body past its size limit: only on_body refuses bytes.
     const bool abandoned = result == CURLE_OPERATION_TIMEDOUT || result == CURLE_ABORTED_BY_CALLBACK ||
-                           result == CURLE_FILESIZE_EXCEEDED || transfer.body_too_large;
+                           result == CURLE_FILESIZE_EXCEEDED || result == CURLE_WRITE_ERROR;
     if (abandoned)
         Bytes().swap(transfer.body);
     return false;

@@ -73,12 +73,14 @@ public:
     // Fails only when the transfer library cannot be started. A line break ends the agent.
     static std::optional<HttpSession> open(const Text& agent, const Text& proxy = {});
 
-    // Connects to host and port for one request within `limits`: its time limit runs from here. A direct
-    // connection is opened here, so an unreachable host, a closed port or a connection that does not
-    // come up within the time limit fails now; through a proxy, or with port 0 (the scheme's default port, known only
-    // when the request is opened), the connection is made when the request is sent. Fails at once for
-    // an empty host, a host with bytes other than letters, digits, "-", "." and "_", or a port outside
-    // 0..65535.
+    // Connects to host and port for one request within `limits`: its time limit runs from here. Without
+    // a proxy the host's name is looked up here, once for the request, and a direct connection is opened,
+    // so a name that does not resolve, an unreachable host, a closed port, or a lookup or connection that
+    // does not end within the time limit or before the thread's transfers are abandoned fails now; with
+    // port 0 (the scheme's default port, known only when the request is opened) the connection to the
+    // address found is made when the request is sent, and through a proxy both are left to the send.
+    // Fails at once for an empty host, a host with bytes other than letters, digits, "-", "." and "_",
+    // or a port outside 0..65535.
     std::optional<HttpConnection> connect(const Text& host, int port, const TransferLimits& limits) const;
 
 private:
@@ -105,13 +107,15 @@ public:
 
 private:
     friend class HttpSession;
-    HttpConnection(Text agent, Text proxy, Text host, int port, int socket,
+    HttpConnection(Text agent, Text proxy, Text host, int port, Text addresses, int socket,
                    std::chrono::steady_clock::time_point deadline, std::size_t body_size_limit);
 
     Text agent_;
     Text proxy_;
     Text host_;
     int port_ = 0;
+    // The addresses the host was found at, as curl takes them ("a,b"); empty through a proxy.
+    Text addresses_;
     int socket_ = -1;
     std::chrono::steady_clock::time_point deadline_;
     std::size_t body_size_limit_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/http/http_client.h"
 
 #include "platform/http/http_read_file.h"
+#include "platform/http/internal/name_lookup.h"
 #include "platform/system/threads.h"
 #include "tests/support/hostile_http_server.h"
 #include "tests/support/loopback_server.h"
@@ -10,7 +11,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace platform {
@@ -42,6 +48,55 @@ std::optional<HttpRequest> open_request(const RawHttpServer& server, const Text&
     if (!connection)
         return std::nullopt;
     return connection->open_request(verb, "/x", "HTTP/1.1", http_flag::reload);
+}
+
+// Stands in for the system's resolver while it lives: "named.test" is 127.0.0.1 at once, and
+// "silent.test" does not answer until the stand-in goes. Counts the lookups.
+class StandInResolver
+{
+public:
+    StandInResolver()
+    {
+        detail::replace_name_lookup([state = state_](const Text& host) -> std::optional<Text> {
+            std::unique_lock lock(state->mutex);
+            ++state->lookups;
+            if (host == "silent.test")
+                state->released_changed.wait(lock, [&] { return state->released; });
+            return host == "named.test" ? std::optional<Text>("127.0.0.1") : std::nullopt;
+        });
+    }
+    ~StandInResolver()
+    {
+        detail::replace_name_lookup({});
+        const std::lock_guard lock(state_->mutex);
+        state_->released = true;
+        state_->released_changed.notify_all();
+    }
+    StandInResolver(const StandInResolver&) = delete;
+    StandInResolver& operator=(const StandInResolver&) = delete;
+
+    int lookups() const
+    {
+        const std::lock_guard lock(state_->mutex);
+        return state_->lookups;
+    }
+
+private:
+    // Shared with lookups that may outlive the stand-in.
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable released_changed;
+        bool released = false;
+        int lookups = 0;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+int thread_count()
+{
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<int>(std::distance(begin(tasks), end(tasks)));
 }
 
 TEST(HttpClient, OpensFailForBadArguments)
@@ -248,22 +303,70 @@ TEST(HttpClient, AnAbandonScopeEndsTheTransferInProgressAndItsConnection)
     EXPECT_EQ(as_text(http_read_file(good.url("/x"), {std::chrono::seconds(10), 1 << 20})), "ok");
 }
 
+TEST(HttpClient, AHostIsLookedUpOncePerRequestRedirectsIncluded)
+{
+    const StandInResolver resolver;
+    LoopbackServer server;
+    server.serve("/new", "moved here");
+    server.serve("/old", Response{.body = "redirect page", .status = 302, .headers = {{"Location", "/new"}}});
+    const Text url = "http://named.test:" + std::to_string(server.port()) + "/old";
+    // Only the stand-in knows the name: a second lookup by the transfer library would fail.
+    EXPECT_EQ(as_text(http_read_file(url, limits)), "moved here");
+    EXPECT_EQ(resolver.lookups(), 1);
+}
+
+TEST(HttpClient, ANameLookupThatNeverAnswersEndsWithItsRequest)
+{
+    const int threads_before = thread_count();
+    {
+        const StandInResolver resolver;
+        struct Case
+        {
+            const char* label;
+            std::chrono::milliseconds time_limit;
+            std::optional<std::chrono::milliseconds> abandoned_after;
+        };
+        const Case cases[] = {
+            {"the time limit", std::chrono::milliseconds(500), std::nullopt},
+            {"an abandon scope", std::chrono::seconds(60), std::chrono::milliseconds(300)},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.label);
+            const auto start = Clock::now();
+            const TransferAbandonScope scope(
+                [&] { return c.abandoned_after && Clock::now() - start > *c.abandoned_after; });
+            EXPECT_TRUE(http_read_file("http://silent.test:80/x", {c.time_limit, 1 << 20}).empty());
+            // Generous against a loaded machine; the lookup itself would hold the request for good.
+            EXPECT_LT(seconds_since(start), 10.0);
+        }
+        EXPECT_EQ(resolver.lookups(), 2);
+    }
+    // Once the resolver answers, the lookups given up on end by themselves.
+    for (int i = 0; i < 200 && thread_count() > threads_before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(thread_count(), threads_before);
+}
+
 // Runs in a child process: the stop request is for good.
 TEST(HttpClientDeathTest, StopRequestAbandonsATransfer)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const StandInResolver resolver;
     LoopbackServer server;
     server.serve("/slow", Response{.body = "late", .delay_ms = 20000});
-    EXPECT_EXIT(
-        {
-            // Asked while the server is still holding back its answer.
-            std::thread([] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                request_worker_stop();
-            }).detach();
-            std::_Exit(http_read_file(server.url("/slow"), limits).empty() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    // Asked while the server is still holding back its answer, or while the host's name is looked up.
+    for (const Text& url : {server.url("/slow"), Text("http://silent.test:80/x")}) {
+        EXPECT_EXIT(
+            {
+                std::thread([] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    request_worker_stop();
+                }).detach();
+                std::_Exit(http_read_file(url, limits).empty() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << url;
+    }
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+// Internal to platform, Qt-free: host names looked up in a way the caller can give up on, and the seam
+// through which tests stand in for the system's resolver.
+#include "platform/text/text.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace platform::detail {
+
+// The numeric addresses of `host` ("127.0.0.1", "::1"), in the order to try them; empty when the lookup
+// fails, when `deadline` passes or when `give_up` returns true (asked every 100 ms). A numeric host is
+// its own answer. A name is looked up on a thread of its own that owns what it works on, so a caller
+// that gives up leaves the lookup to end by itself.
+std::vector<Text> look_up_host(const Text& host, std::chrono::steady_clock::time_point deadline,
+                               const std::function<bool()>& give_up);
+
+// Answers for names in place of the system's resolver: a numeric address, or nullopt for a name it does
+// not know. It runs on the lookup's thread and may take as long as it likes.
+using NameLookup = std::function<std::optional<Text>(const Text& host)>;
+
+// Tests: every later lookup of a name asks `lookup`; an empty one gives the system's resolver back.
+// Any thread.
+void replace_name_lookup(NameLookup lookup);
+
+} // namespace platform::detail

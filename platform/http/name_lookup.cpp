@@ -1,0 +1,103 @@
+#include "platform/http/internal/name_lookup.h"
+
+#include "platform/system/internal/c_handle.h"
+#include "platform/system/threads.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+namespace platform::detail {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using AddressInfo = CHandle<addrinfo, freeaddrinfo>;
+
+std::mutex replacement_mutex;
+std::shared_ptr<const NameLookup> replacement;
+
+std::shared_ptr<const NameLookup> current_replacement()
+{
+    const std::lock_guard lock(replacement_mutex);
+    return replacement;
+}
+
+// The addresses getaddrinfo gives for `host`, as numeric text. `flags` AI_NUMERICHOST takes numbers only.
+std::vector<Text> addresses_of(const Text& host, int flags)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = flags;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0)
+        return {};
+    const AddressInfo owned(found);
+    std::vector<Text> addresses;
+    for (const addrinfo* address = owned.get(); address; address = address->ai_next) {
+        char numeric[NI_MAXHOST];
+        if (getnameinfo(address->ai_addr, address->ai_addrlen, numeric, sizeof numeric, nullptr, 0, NI_NUMERICHOST) ==
+            0)
+            addresses.emplace_back(numeric);
+    }
+    return addresses;
+}
+
+std::vector<Text> resolve(const Text& host, const std::shared_ptr<const NameLookup>& stand_in)
+{
+    if (!stand_in)
+        return addresses_of(host, 0);
+    const std::optional<Text> answer = (*stand_in)(host);
+    return answer ? addresses_of(*answer, AI_NUMERICHOST) : std::vector<Text>{};
+}
+
+// Shared by the caller and the lookup's thread: whichever lets go last frees it.
+struct PendingLookup
+{
+    std::mutex mutex;
+    std::condition_variable answered_changed;
+    bool answered = false;
+    std::vector<Text> addresses;
+};
+
+} // namespace
+
+std::vector<Text> look_up_host(const Text& host, Clock::time_point deadline, const std::function<bool()>& give_up)
+{
+    if (std::vector<Text> numeric = addresses_of(host, AI_NUMERICHOST); !numeric.empty())
+        return numeric;
+
+    auto pending = std::make_shared<PendingLookup>();
+    const bool started = run_thread([pending, host, stand_in = current_replacement()] {
+        std::vector<Text> addresses = resolve(host, stand_in);
+        const std::lock_guard lock(pending->mutex);
+        pending->addresses = std::move(addresses);
+        pending->answered = true;
+        pending->answered_changed.notify_all();
+    });
+    if (!started)
+        return {};
+
+    std::unique_lock lock(pending->mutex);
+    while (!pending->answered) {
+        if (give_up() || Clock::now() >= deadline)
+            return {};
+        pending->answered_changed.wait_until(lock, std::min(deadline, Clock::now() + std::chrono::milliseconds(100)));
+    }
+    return std::move(pending->addresses);
+}
+
+void replace_name_lookup(NameLookup lookup)
+{
+    auto shared = lookup ? std::make_shared<const NameLookup>(std::move(lookup)) : nullptr;
+    const std::lock_guard lock(replacement_mutex);
+    replacement = std::move(shared);
+}
+
+} // namespace platform::detail
