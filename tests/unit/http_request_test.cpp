@@ -1,7 +1,10 @@
 #include "net/http_request.h"
 
+#include "net/request_limits.h"
 #include "platform/http/http_client.h"
+#include "platform/http/internal/request_time_cap.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/paced_http_server.h"
 #include "tests/support/raw_http_server.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +17,9 @@ namespace {
 
 using testing::LoopbackServer;
 using Response = LoopbackServer::Response;
+using testing::PacedHttpServer;
 using testing::RawHttpServer;
+using namespace std::chrono_literals;
 namespace flag = platform::http_flag;
 
 constexpr char default_agent[] = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
@@ -358,6 +363,89 @@ TEST(HttpRequest, BadInputGivesEmptyBytes)
         RequestOptions options;
         EXPECT_TRUE(http_request(url, options, limits).empty()) << "[" << url << "]";
         EXPECT_FALSE(options.headers) << "[" << url << "]";
+    }
+}
+
+// Each kind of request with the limits the README gives it.
+struct RequestKind
+{
+    const char* name;
+    platform::TransferLimits limits;
+    std::chrono::seconds stated_time;
+    std::size_t stated_size;
+};
+const RequestKind request_kinds[] = {
+    {"version file and hit counter", request_limits::start_up, 12s, 1 * request_limits::megabyte},
+    {"home and category files", request_limits::data_file, 180s, 256 * request_limits::megabyte},
+    {"picture", request_limits::picture, 30s, 16 * request_limits::megabyte},
+};
+
+// While it lives, every time the transfer layer keeps is divided by `divisor`.
+class DividedRequestTimes
+{
+public:
+    explicit DividedRequestTimes(int divisor) { platform::detail::divide_request_times(divisor); }
+    ~DividedRequestTimes() { platform::detail::divide_request_times(1); }
+    DividedRequestTimes(const DividedRequestTimes&) = delete;
+    DividedRequestTimes& operator=(const DividedRequestTimes&) = delete;
+};
+
+// A body whose pieces arrive over `duration`, one every 50 ms, so the transfer never stalls.
+PacedHttpServer::Schedule dripping_for(std::chrono::milliseconds duration)
+{
+    const int pieces = static_cast<int>(duration / 50ms) + 1;
+    return {static_cast<std::size_t>(pieces), pieces, 50ms};
+}
+
+// Each kind's stated time divided down to one second: a body that takes 0.6 of it arrives, one that
+// takes 1.6 of it is abandoned. Without the kind's own limit, or with another kind's, one of the two
+// comes out the other way.
+TEST(RequestLimits, EachKindEndsAtItsOwnTimeLimit)
+{
+    struct Case
+    {
+        std::chrono::milliseconds body_takes;
+        bool arrives;
+    };
+    const Case cases[] = {{600ms, true}, {1600ms, false}};
+    for (const RequestKind& kind : request_kinds) {
+        const DividedRequestTimes divided(static_cast<int>(kind.stated_time / 1s));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ", a body over " + std::to_string(c.body_takes.count()) + " ms");
+            const PacedHttpServer::Schedule schedule = dripping_for(c.body_takes);
+            PacedHttpServer server(schedule);
+            const Bytes body = http_request(server.url(), kind.limits);
+            EXPECT_EQ(body.size(), c.arrives ? schedule.body_size : 0);
+        }
+    }
+}
+
+// The data files' 60 s of receiving nothing, divided down to one second within a total of three: a
+// pause of 0.6 of it is waited out, a pause of 1.6 of it drops the file.
+TEST(RequestLimits, AFileThatReceivesNothingForItsStallTimeIsDropped)
+{
+    const DividedRequestTimes divided(60);
+    struct Case
+    {
+        std::chrono::milliseconds pause;
+        bool arrives;
+    };
+    for (const Case& c : {Case{600ms, true}, Case{1600ms, false}}) {
+        SCOPED_TRACE("a pause of " + std::to_string(c.pause.count()) + " ms");
+        PacedHttpServer server({.body_size = 2, .pieces = 2, .gap = c.pause});
+        EXPECT_EQ(http_request(server.url(), request_limits::data_file).size(), c.arrives ? 2u : 0u);
+    }
+}
+
+// A body of the kind's stated size arrives whole; one byte more brings nothing.
+TEST(RequestLimits, EachKindTakesABodyOfItsSizeLimitAndNoMore)
+{
+    for (const RequestKind& kind : request_kinds) {
+        for (const std::size_t size : {kind.stated_size, kind.stated_size + 1}) {
+            SCOPED_TRACE(std::string(kind.name) + ", a body of " + std::to_string(size) + " bytes");
+            PacedHttpServer server({.body_size = size});
+            EXPECT_EQ(http_request(server.url(), kind.limits).size(), size == kind.stated_size ? size : 0);
+        }
     }
 }
 

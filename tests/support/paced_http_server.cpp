@@ -1,0 +1,110 @@
+#include "tests/support/paced_http_server.h"
+
+#include "tests/support/loopback_server.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+namespace quvanto::testing {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Reads the request's header block; false when the client hung up first.
+bool read_request_head(int fd)
+{
+    std::string request;
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t count = ::recv(fd, buffer, sizeof buffer, 0);
+        if (count <= 0)
+            return false;
+        request.append(buffer, static_cast<std::size_t>(count));
+    }
+    return true;
+}
+
+// Waits until `when`; false once the client has hung up (or sent anything more) in the meantime.
+bool wait_until(int fd, Clock::time_point when)
+{
+    for (auto now = Clock::now(); now < when; now = Clock::now()) {
+        pollfd waiting{fd, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - now).count();
+        if (::poll(&waiting, 1, static_cast<int>(std::max<long long>(left, 1))) > 0)
+            return false;
+    }
+    return true;
+}
+
+// Sends `count` bytes of the body; false once the client has gone.
+bool send_bytes(int fd, std::size_t count)
+{
+    static const std::string block(64 * 1024, 'p');
+    while (count > 0) {
+        const ssize_t sent = ::send(fd, block.data(), std::min(count, block.size()), MSG_NOSIGNAL);
+        if (sent <= 0)
+            return false;
+        count -= static_cast<std::size_t>(sent);
+    }
+    return true;
+}
+
+} // namespace
+
+PacedHttpServer::PacedHttpServer(Schedule schedule) : schedule_(schedule)
+{
+    listener_ = listen_on_loopback(8, port_);
+    thread_ = std::thread([this] { serve(); });
+}
+
+PacedHttpServer::~PacedHttpServer()
+{
+    stopping_ = true;
+    ::shutdown(listener_, SHUT_RDWR); // wakes the accept
+    thread_.join();
+    ::close(listener_);
+}
+
+platform::Text PacedHttpServer::url(const platform::Text& path) const
+{
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+void PacedHttpServer::serve()
+{
+    while (!stopping_) {
+        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (read_request_head(fd))
+            answer(fd);
+        ::close(fd);
+    }
+}
+
+void PacedHttpServer::answer(int fd) const
+{
+    const Clock::time_point start = Clock::now();
+    const std::string head =
+        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(schedule_.body_size) + "\r\nConnection: close\r\n\r\n";
+    if (::send(fd, head.data(), head.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(head.size()))
+        return;
+    const auto pieces = static_cast<std::size_t>(std::max(schedule_.pieces, 1));
+    std::size_t sent = 0;
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+        if (!wait_until(fd, start + static_cast<int>(piece) * schedule_.gap))
+            return;
+        // Piece by piece, the last one takes what the division leaves.
+        const std::size_t until = schedule_.body_size * (piece + 1) / pieces;
+        if (!send_bytes(fd, until - sent))
+            return;
+        sent = until;
+    }
+}
+
+} // namespace quvanto::testing
