@@ -1,4 +1,5 @@
-// Fills, searches, page turns and reloads over each other while loaders and picture loaders run:
+// Fills, searches, page turns and reloads over each other while loaders and picture loaders run and
+// decode in turns:
 // run under ThreadSanitizer, this finds any data race between them.
 #include "tests/support/catalogue_test_window.h"
 
@@ -9,6 +10,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/system/threads.h"
 #include "platform/testing/testing.h"
+#include "tests/support/png_maker.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,10 @@ protected:
 TEST_F(CatalogueStress, EverythingAtOnce)
 {
     host_.server().serve("/p/1.png", "not a picture");
+    // Real pictures as well, so that loaders wait for and take turns to decode.
+    const Bytes png = solid_png(64, 48);
+    for (int r = 2; r <= 40; r += 2)
+        host_.server().serve("/p/" + std::to_string(r) + ".png", Text(png.begin(), png.end()));
     int records = 5;
     for (const Category& row : categories())
         host_.serve_data_file(row.file_name, data_file(row.file_name, records += 3), row.reloads_on_click ? 20 : 0);
