@@ -3,9 +3,11 @@
 #
 # Figures of a longer session with the real program on a virtual display (1920x1080, with the tray host),
 # each printed beside its target:
-#   - CPU while idle: main window shown with the notice line scrolling (beside two yardsticks measured
-#     over the same seconds, as these figures follow the load of the machine's host: a bare loop woken
-#     every 10 ms, and Qt repainting a strip of the notice's size every 20 ms), then hidden in the tray;
+#   - CPU while idle, each phase beside yardsticks measured over the same seconds, as these figures follow
+#     the load of the machine's host: the main window shown with the notice line scrolling, as a ratio to
+#     Qt repainting a strip of the notice's size every 20 ms (with a bare loop woken every 10 ms beside
+#     it); then hidden in the tray, as a ratio to an empty Qt program woken every 100 ms (the yardsticks'
+#     sources are in tests/bench/yardsticks/);
 #   - resident memory over 50 pages of 1000x1000 pictures (growth after page 1), and its peak over pages
 #     of 8000x8000 pictures;
 #   - time to the program's first window when the data host drips its replies one byte a second.
@@ -183,13 +185,12 @@ click_in_window()
     xdotool mousemove "$((x + $1))" "$((y + $2))" click 1
 }
 
-# cpu_ms PID: the CPU time of all the process's threads so far, in ms, from the scheduler's own count. The
-# clock-tick figures of /proc/PID/stat overstate a program woken by a 10 ms timer, which tends to run just
-# as the tick samples it.
-cpu_ms()
+# cpu_ns PID: the CPU time of the whole process so far, in ns, threads that have ended included. It is the
+# count whose clock ticks /proc/PID/stat shows as utime + stime, read through the process's CPU-time clock:
+# ticks of 10 ms would leave a hidden program's 20 s at one or two ticks.
+cpu_ns()
 {
-    cat "/proc/$1"/task/*/sched 2>/dev/null |
-        awk '$1 == "se.sum_exec_runtime" { sum += $3 } END { printf "%.3f", sum }'
+    python3 -c 'import sys, time; print(time.clock_gettime_ns(~int(sys.argv[1]) << 3 | 2))' "$1"
 }
 
 # cpu_percents SECONDS PID...: each process's CPU over the same SECONDS, in percent of one core.
@@ -197,89 +198,33 @@ cpu_percents()
 {
     local seconds=$1 pid before=() index=0
     shift
-    for pid in "$@"; do before+=("$(cpu_ms "$pid")"); done
+    for pid in "$@"; do before+=("$(cpu_ns "$pid")"); done
     sleep "$seconds"
     for pid in "$@"; do
-        awk -v a="${before[index]}" -v b="$(cpu_ms "$pid")" -v s="$seconds" 'BEGIN { printf "%.2f\n", (b - a) / (s * 1000) * 100 }'
+        awk -v a="${before[index]}" -v b="$(cpu_ns "$pid")" -v s="$seconds" 'BEGIN { printf "%.3f\n", (b - a) / (s * 1e9) * 100 }'
         index=$((index + 1))
     done
 }
 
-# A yardstick for the idle figures, which follow the load of the machine's host (twice as high on a
-# busy host, measured): a bare loop that sleeps 10 ms at a time, the least any program woken by a 10 ms
-# timer costs here. Measured beside the program over the same seconds. Sets wake_loop_pid.
-start_wake_loop()
+# The idle figures follow the load of the machine's host (twice as high on a busy host, measured), so each
+# is measured beside yardsticks running over the same seconds. The Qt ones get the program's lighter event
+# loop and picture settings.
+build_yardsticks()
 {
-    printf '%s\n' '#include <poll.h>' \
-        'int main(void) { struct timespec t = {0, 10000000}; for (;;) ppoll(0, 0, &t, 0); }' >"$e2e_tmp/wake_loop.c"
-    cc -O2 -D_GNU_SOURCE -o "$e2e_tmp/wake_loop" "$e2e_tmp/wake_loop.c"
-    "$e2e_tmp/wake_loop" &
-    wake_loop_pid=$!
-    e2e_pids+=("$wake_loop_pid")
+    local yardsticks="$source_root/tests/bench/yardsticks" program
+    cc -O2 -o "$e2e_tmp/wake_loop" "$yardsticks/wake_loop.c"
+    for program in qt_strip_repaint qt_empty_timer; do
+        # shellcheck disable=SC2046 # pkg-config prints several words on purpose
+        c++ -std=c++17 -O2 -fPIC -o "$e2e_tmp/$program" "$yardsticks/$program.cpp" $(pkg-config --cflags --libs Qt6Widgets)
+    done
 }
 
-# A second yardstick: the least Qt itself costs to show a moving line at the pace the program shows the
-# notice, a strip of the notice's size (182 x 13) repainted every 20 ms in a window of its own, with the
-# program's lighter event loop and picture settings. Measured beside the program over the same seconds.
-# Sets repaint_floor_pid.
-start_repaint_floor()
+# start_yardstick NAME: starts a yardstick built by build_yardsticks and sets yardstick_pid.
+start_yardstick()
 {
-    cat >"$e2e_tmp/repaint_floor.cpp" <<'CPP'
-#include <QApplication>
-#include <QImage>
-#include <QPainter>
-#include <QTimer>
-#include <QWidget>
-
-class Strip : public QWidget
-{
-public:
-    explicit Strip(QWidget* parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        picture_.fill(Qt::darkBlue);
-    }
-    void step()
-    {
-        shift_ = (shift_ + 2) % 20;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
-        painter.drawImage(shift_, 0, picture_);
-    }
-
-private:
-    QImage picture_{160, 13, QImage::Format_RGB32};
-    int shift_ = 0;
-};
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_NO_GLIB", "1");
-    qputenv("QT_XCB_NO_MITSHM", "1");
-    QApplication application(argc, argv);
-    QWidget window;
-    window.setGeometry(1500, 980, 300, 40);
-    auto* strip = new Strip(&window);
-    strip->setGeometry(10, 10, 182, 13);
-    window.show();
-    QTimer frames;
-    QObject::connect(&frames, &QTimer::timeout, strip, &Strip::step);
-    frames.start(20);
-    return application.exec();
-}
-CPP
-    # shellcheck disable=SC2046 # pkg-config prints several words on purpose
-    c++ -std=c++17 -O2 -fPIC -o "$e2e_tmp/repaint_floor" "$e2e_tmp/repaint_floor.cpp" \
-        $(pkg-config --cflags --libs Qt6Widgets)
-    "$e2e_tmp/repaint_floor" 2>/dev/null &
-    repaint_floor_pid=$!
-    e2e_pids+=("$repaint_floor_pid")
+    QT_NO_GLIB=1 QT_XCB_NO_MITSHM=1 "$e2e_tmp/$1" 2>/dev/null &
+    yardstick_pid=$!
+    e2e_pids+=("$yardstick_pid")
 }
 
 status_mb()
@@ -287,9 +232,18 @@ status_mb()
     awk -v key="$1:" '$1 == key { printf "%.1f", $2 / 1024 }' "/proc/$e2e_program_pid/status"
 }
 
+# report WHAT FIGURE [TARGET]
 report()
 {
-    printf '%-58s %10s   (target: %s)\n' "$1" "$2" "$3"
+    printf '%-64s %9s' "$1" "$2"
+    [[ -z ${3:-} ]] || printf '   (target: %s)' "$3"
+    printf '\n'
+}
+
+# ratio A B: A / B.
+ratio()
+{
+    awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'
 }
 
 stop_program()
@@ -308,24 +262,35 @@ e2e_start_display 1920x1080
 # ---- idle CPU ---------------------------------------------------------------------------------------
 
 if wanted idle; then
-    echo "== idle CPU (the home page shown, its pictures loaded, the notice scrolling)"
+    echo "== idle CPU (the home page shown, its pictures loaded, the notice scrolling; then hidden)"
+    build_yardsticks
     start_session paging idle
     wait_pictures 8 20000 || true
     sleep 2
-    start_wake_loop
-    start_repaint_floor
+    start_yardstick wake_loop
+    wake_loop_pid=$yardstick_pid
+    start_yardstick qt_strip_repaint
+    strip_pid=$yardstick_pid
     sleep 2
-    { read -r program_cpu && read -r wake_cpu && read -r repaint_cpu; } < \
-        <(cpu_percents 20 "$e2e_program_pid" "$wake_loop_pid" "$repaint_floor_pid")
-    report "CPU, main window shown, notice scrolling (20 s)" "$program_cpu %" "<= 1 %"
-    report "   beside it, a bare loop woken every 10 ms" "$wake_cpu %" "-"
-    report "   beside it, Qt repainting a 182 x 13 strip every 20 ms" "$repaint_cpu %" "-"
+    { read -r program_cpu && read -r wake_cpu && read -r strip_cpu; } < \
+        <(cpu_percents 20 "$e2e_program_pid" "$wake_loop_pid" "$strip_pid")
+    report "CPU, main window shown, notice scrolling (20 s)" "$program_cpu %"
+    report "   over the same 20 s, Qt repainting a 182 x 13 strip / 20 ms" "$strip_cpu %"
+    report "   over the same 20 s, a bare loop woken every 10 ms" "$wake_cpu %"
+    report "   shown / Qt strip" "$(ratio "$program_cpu" "$strip_cpu")" "<= 1.2"
     e2e_stop "$wake_loop_pid"
-    e2e_stop "$repaint_floor_pid"
+    e2e_stop "$strip_pid"
+
     click_in_window 1006 17
     e2e_wait_for 5000 eval '! main_window >/dev/null' || echo "   the main window did not hide"
-    sleep 1
-    report "CPU, hidden in the tray (20 s)" "$(cpu_percents 20 "$e2e_program_pid") %" "<= 0.3 %"
+    start_yardstick qt_empty_timer
+    empty_timer_pid=$yardstick_pid
+    sleep 2
+    { read -r program_cpu && read -r empty_cpu; } < <(cpu_percents 20 "$e2e_program_pid" "$empty_timer_pid")
+    report "CPU, hidden in the tray (20 s)" "$program_cpu %"
+    report "   over the same 20 s, an empty Qt program woken / 100 ms" "$empty_cpu %"
+    report "   hidden / empty Qt program" "$(ratio "$program_cpu" "$empty_cpu")" "<= 1.5"
+    e2e_stop "$empty_timer_pid"
     stop_program
 fi
 
@@ -343,8 +308,8 @@ if wanted paging; then
     done
     sleep 1
     page_fifty=$(status_mb VmRSS)
-    report "resident size after page 1" "$page_one MB" "-"
-    report "resident size after page 50" "$page_fifty MB" "-"
+    report "resident size after page 1" "$page_one MB"
+    report "resident size after page 50" "$page_fifty MB"
     report "growth over 49 page turns" "$(awk -v a="$page_one" -v b="$page_fifty" 'BEGIN { printf "%.1f", b - a }') MB" \
         "<= 16 MB"
     stop_program
