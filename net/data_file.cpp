@@ -47,42 +47,66 @@ constexpr std::uint8_t pair_value(const std::uint8_t* pair, std::uint8_t mask)
 #define WITH_WIDE_VECTORS
 #endif
 
+// The index of the first zero byte of `bytes`, or `size` when there is none.
+std::size_t first_zero(const std::uint8_t* bytes, std::size_t size)
+{
+    const void* zero = std::memchr(bytes, 0, size);
+    return zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - bytes) : size;
+}
+
 // Decodes block by block into a small local buffer, which nothing else can alias: the loop over a block is
-// free to use vector instructions.
-WITH_WIDE_VECTORS void unhex_pairs(const std::uint8_t* hex, std::size_t pairs, std::uint8_t mask, std::uint8_t* out)
+// free to use vector instructions. The first zero byte is looked for in the block while it is in the cache,
+// not in a second pass over a payload of tens of megabytes. Returns its index, or `pairs`.
+WITH_WIDE_VECTORS std::size_t unhex_pairs(const std::uint8_t* hex, std::size_t pairs, std::uint8_t mask,
+                                          std::uint8_t* out)
 {
     constexpr std::size_t block = 256;
     std::uint8_t decoded[block];
+    std::size_t zero = pairs;
     for (std::size_t done = 0; done < pairs; done += block) {
         const std::size_t count = std::min(block, pairs - done);
         const std::uint8_t* in = hex + 2 * done;
         for (std::size_t i = 0; i < count; ++i)
             decoded[i] = pair_value(in + 2 * i, mask);
         std::memcpy(out + done, decoded, count);
+        if (zero == pairs) {
+            const std::size_t zero_in_block = first_zero(decoded, count);
+            if (zero_in_block < count)
+                zero = done + zero_in_block;
+        }
     }
+    return zero;
+}
+
+// The same on the GUI thread, where the windows handle their events after every pair.
+std::size_t unhex_pairs_handling_events(const std::uint8_t* hex, std::size_t pairs, std::uint8_t mask,
+                                        std::uint8_t* out)
+{
+    for (std::size_t i = 0; i < pairs; ++i) {
+        out[i] = pair_value(hex + 2 * i, mask);
+        platform::process_events();
+    }
+    return first_zero(out, pairs);
 }
 
 // Writes one byte per pair (XOR `mask`) to `out`, which has room for (size + 1) / 2 bytes and may be `text`
 // itself: a pair is read before its byte is written, and no byte is written ahead of the pairs read. On the
 // GUI thread the windows handle their events after every pair; on a worker the loop runs undisturbed.
-void unhex(const char* text, std::size_t size, std::uint8_t mask, std::uint8_t* out)
+// Returns the index of the first zero byte written, or (size + 1) / 2.
+std::size_t unhex(const char* text, std::size_t size, std::uint8_t mask, std::uint8_t* out)
 {
     const auto* hex = reinterpret_cast<const std::uint8_t*>(text);
     const bool gui = platform::on_gui_thread();
     const std::size_t pairs = size / 2;
-    if (gui) {
-        for (std::size_t i = 0; i < pairs; ++i) {
-            out[i] = pair_value(hex + 2 * i, mask);
-            platform::process_events();
-        }
-    } else {
-        unhex_pairs(hex, pairs, mask, out);
-    }
+    std::size_t zero = gui ? unhex_pairs_handling_events(hex, pairs, mask, out) : unhex_pairs(hex, pairs, mask, out);
     if (size % 2 != 0) {
         out[pairs] = digit(hex[size - 1]) ^ mask;
         if (gui)
             platform::process_events();
+        if (zero == pairs && out[pairs] != 0)
+            ++zero;
     }
+    return zero;
 }
 
 Text to_hex(const Bytes& bytes)
@@ -114,10 +138,7 @@ std::optional<std::size_t> checked_body_length(std::string_view file_text, const
 // may be the body itself); the length of the payload up to its first zero byte.
 std::size_t decode_body(const char* body, std::size_t body_length, std::uint8_t* out)
 {
-    const std::size_t decoded = (body_length + 1) / 2;
-    unhex(body, body_length, build_settings::data_file_mask, out);
-    const void* zero = std::memchr(out, 0, decoded);
-    return zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - out) : decoded;
+    return unhex(body, body_length, build_settings::data_file_mask, out);
 }
 
 } // namespace

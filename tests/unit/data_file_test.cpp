@@ -63,6 +63,8 @@ TEST(DataFile, Decode)
         {"zero payload byte ends the text", masked_hex(Text("ab\0cd", 5)) + key_tail, "ab"},
         {"truncated download", (body + key_tail).substr(0, body.size()), ""},
         {"a payload of many decoding blocks", masked_hex(long_payload) + key_tail, long_payload},
+        {"zero byte blocks into the payload ends the text",
+         masked_hex(long_payload + Text(1, '\0') + "商品") + key_tail, long_payload},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(quvanto::decode_data_file(c.file_text, key), c.expected) << c.label;
@@ -139,8 +141,9 @@ TEST(DataFile, HexToBytes)
         Bytes expected;
     };
     const Case cases[] = {
-        {"", {}},       {"0aFf", {0x0A, 0xFF}}, {"abc", {0xAB, 0x0C}}, {"GG", {0x10}}, // (16 * 16 + 16) modulo 256
-        {"Zz", {0x53}},                                                                // (16 * 35 + 35) modulo 256
+        {"", {}},       {"0aFf", {0x0A, 0xFF}}, {"abc", {0xAB, 0x0C}}, {"00fF00", {0x00, 0xFF, 0x00}},
+        {"GG", {0x10}}, // (16 * 16 + 16) modulo 256
+        {"Zz", {0x53}}, // (16 * 35 + 35) modulo 256
     };
     for (const Case& c : cases)
         EXPECT_EQ(quvanto::hex_to_bytes(c.text), c.expected) << '"' << c.text << '"';
