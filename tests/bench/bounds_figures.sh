@@ -9,8 +9,9 @@
 #            the program takes it, then dripped at 1 KB/s: peak resident size, and 10 s after the last
 #            click the connections the program still holds to the host and its threads;
 #   records  files of many records: a category file of 16 Mi empty records (32 MiB, one click of its
-#            category), a home file of 4 Mi empty records (8 MiB, at start) and a category file of 450,000
-#            real records (clicked): peak resident size, and whether the window keeps answering pings.
+#            category), a home file of 4 Mi empty records (8 MiB, at start), each also with as many empty
+#            records as the build's record limit takes, and a category file of 450,000 real records
+#            (clicked): peak resident size, and whether the window keeps answering pings.
 # It prints figures only and asserts nothing about them. SECTIONs pick some of the figures; all by default.
 # A run that passes 3 GB resident is stopped there, so as not to starve the machine.
 #
@@ -369,29 +370,43 @@ fi
 
 # ---- files of many records --------------------------------------------------------------------------
 
-if wanted records; then
-    echo "== a category file of 16 Mi empty records (32 MiB), 女装 clicked once"
-    make_catalogue "$e2e_tmp/records" 40 small.jpg
-    cp -r "$e2e_tmp/records" "$e2e_tmp/empty-category"
-    write_empty_records "$e2e_tmp/empty-category/nvzhuan.dat" $((16 << 20))
-    start_datahost "$e2e_tmp/empty-category"
-    start_program empty-category
+# record_limit: the most records the build takes from one data file, from its sources.
+record_limit()
+{
+    sed -n "s/.*data_file_record_limit = \([0-9']*\);.*/\1/p" "$(cache_value CMAKE_HOME_DIRECTORY)/net/request_limits.h" |
+        tr -d "'"
+}
+
+# catalogue_with NAME FILE: a copy of the records catalogue as $e2e_tmp/NAME, with FILE to be written in it.
+catalogue_with()
+{
+    cp -r "$e2e_tmp/records" "$e2e_tmp/$1"
+    echo "$e2e_tmp/$1/$2"
+}
+
+# clicked_category_figures NAME X Y: the records catalogue NAME served, its category at X, Y clicked once
+# after the start's loading.
+clicked_category_figures()
+{
+    start_datahost "$e2e_tmp/$1"
+    start_program "$1"
     start_pings
     wait_loaded 60000
     watch 1 && report "peak resident size after the start's loading" "$(peak_figure)" "-"
-    if click_in_window "${womenswear[@]}"; then watch 20 || true; fi
+    if click_in_window "$2" "$3"; then watch 20 || true; fi
     report "peak resident size (until 20 s after the click)" "$(peak_figure)" "< 1 GB"
     stop_pings
     report "longest answer to a ping, from the main window on" "$(ping_figure)" "responsive"
     stop_session
+}
 
-    echo "== a home file of 4 Mi empty records (8 MiB), at start"
-    cp -r "$e2e_tmp/records" "$e2e_tmp/empty-home"
-    # With its closing lines, so that the main window shows once the home list is filled.
-    { head -c $((4 << 20)) /dev/zero | tr '\0' '|' && printf '以上为全部商品\n更新[2016-12-05 08:30]\n' | iconv -t GBK; } |
-        write_data_file "$e2e_tmp/empty-home/shuju.ini"
-    start_datahost "$e2e_tmp/empty-home"
-    begin_session empty-home
+# home_figures NAME: the records catalogue NAME served, from the start to 10 s after the main window shows
+# (the loading window is pinged until then).
+home_figures()
+{
+    local started
+    start_datahost "$e2e_tmp/$1"
+    begin_session "$1"
     started=$(e2e_now_ms)
     if e2e_wait_for 30000 e2e_has_window_of "$e2e_program_pid" 400x300; then
         start_pings "$(e2e_window_of "$e2e_program_pid" 400x300)"
@@ -405,26 +420,46 @@ if wanted records; then
         watch 10 || true
         stop_pings
     else
-        echo "   no main window in 90 s"
+        echo "   no main window within 60 s of the loading window"
     fi
-    report "peak resident size (from start to 10 s after the main window)" "$(peak_figure)" "< 1 GB"
+    report "peak resident size (to 10 s after the main window)" "$(peak_figure)" "< 1 GB"
     report "longest answer to a ping, loading and main window" "$(ping_figure)" "responsive"
     stop_session
+}
+
+# write_empty_home FILE COUNT: a home file of COUNT empty records and its closing lines, so that the main
+# window shows once the home list is filled.
+write_empty_home()
+{
+    { head -c "$2" /dev/zero | tr '\0' '|' && printf '以上为全部商品\n更新[2016-12-05 08:30]\n' | iconv -t GBK; } |
+        write_data_file "$1"
+}
+
+if wanted records; then
+    make_catalogue "$e2e_tmp/records" 40 small.jpg
+    # Within the record limit, the fewest bytes per record: "|" alone.
+    limit_bars=$(($(record_limit) - 1))
+
+    echo "== a category file of 16 Mi empty records (32 MiB), 女装 clicked once"
+    write_empty_records "$(catalogue_with empty-category nvzhuan.dat)" $((16 << 20))
+    clicked_category_figures empty-category "${womenswear[@]}"
+
+    echo "== a category file of $limit_bars empty records (the record limit's worth), 女装 clicked once"
+    write_empty_records "$(catalogue_with limit-category nvzhuan.dat)" "$limit_bars"
+    clicked_category_figures limit-category "${womenswear[@]}"
+
+    echo "== a home file of 4 Mi empty records (8 MiB), at start"
+    write_empty_home "$(catalogue_with empty-home shuju.ini)" $((4 << 20))
+    home_figures empty-home
+
+    echo "== a home file of $limit_bars empty records (the record limit's worth), at start"
+    write_empty_home "$(catalogue_with limit-home shuju.ini)" "$limit_bars"
+    home_figures limit-home
 
     echo "== a category file of 450,000 real records, 鞋包 clicked once"
-    cp -r "$e2e_tmp/records" "$e2e_tmp/real-category"
-    mkdir -p "$e2e_tmp/real-category-src"
-    record_sources 450000 small.jpg >"$e2e_tmp/real-category-src/xiebao.dat"
-    publish "$e2e_tmp/real-category-src/xiebao.dat" "$e2e_tmp/real-category/xiebao.dat"
-    echo "   its size: $(($(stat -c %s "$e2e_tmp/real-category/xiebao.dat") >> 20)) MiB"
-    start_datahost "$e2e_tmp/real-category"
-    start_program real-category
-    start_pings
-    wait_loaded 60000
-    watch 1 && report "peak resident size after the start's loading" "$(peak_figure)" "-"
-    if click_in_window "${shoes_bags[@]}"; then watch 20 || true; fi
-    report "peak resident size (until 20 s after the click)" "$(peak_figure)" "< 1 GB"
-    stop_pings
-    report "longest answer to a ping, from the main window on" "$(ping_figure)" "responsive"
-    stop_session
+    real_file=$(catalogue_with real-category xiebao.dat)
+    record_sources 450000 small.jpg >"$e2e_tmp/real-category-source"
+    publish "$e2e_tmp/real-category-source" "$real_file"
+    echo "   its size: $(($(stat -c %s "$real_file") >> 20)) MiB"
+    clicked_category_figures real-category "${shoes_bags[@]}"
 fi
