@@ -29,8 +29,10 @@ void ControlState::change(const std::function<void(ControlValues&)>& change)
         if (!attached_)
             return;
         change(values_);
+        if (held_)
+            return;
     }
-    request_sync();
+    schedule_sync();
 }
 
 void ControlState::record_from_widget(const std::function<void(ControlValues&)>& change)
@@ -41,6 +43,16 @@ void ControlState::record_from_widget(const std::function<void(ControlValues&)>&
 }
 
 void ControlState::request_sync()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (held_)
+            return;
+    }
+    schedule_sync();
+}
+
+void ControlState::schedule_sync()
 {
     if (on_gui_thread()) {
         sync();
@@ -74,11 +86,23 @@ void ControlState::sync()
     ControlValues now;
     {
         std::lock_guard lock(mutex_);
-        if (!attached_ || !applier_)
+        if (!attached_ || !applier_ || held_)
             return;
         now = values_;
     }
     applier_(now);
+}
+
+void ControlState::hold(bool held)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (held_ == held)
+            return;
+        held_ = held;
+    }
+    if (!held)
+        sync();
 }
 
 } // namespace detail

@@ -7,6 +7,7 @@
 #include "platform/gui/internal/write_observers.h"
 #include "platform/http/http_client.h"
 #include "platform/kit/internal/kit_controls.h"
+#include "platform/runtime/internal/hidden_window_hold.h"
 #include "platform/runtime/internal/runtime_hooks.h"
 #include "platform/runtime/internal/window_registry.h"
 #include "platform/runtime/internal/window_timer.h"
@@ -175,6 +176,8 @@ std::shared_ptr<WindowRecord> build_window(const WindowLayout& layout)
     std::stable_sort(order.begin(), order.end(), [](const ControlLayout* a, const ControlLayout* b) {
         return stacking_tier(a->kind) < stacking_tier(b->kind);
     });
+    // Timers keep their pace while the window is hidden; the controls with a widget wait to be shown.
+    std::vector<std::shared_ptr<ControlState>> shown_controls;
     for (const ControlLayout* control : order) {
         const auto& state = record->controls[control->name];
         QWidget* widget = nullptr;
@@ -185,9 +188,12 @@ std::shared_ptr<WindowRecord> build_window(const WindowLayout& layout)
         else
             widget = detail::create_kit_control(*control, state, window);
         state->sync();
-        if (widget)
+        if (widget) {
             record->control_widgets[control->name] = widget;
+            shown_controls.push_back(state);
+        }
     }
+    new detail::HiddenWindowHold(window, std::move(shown_controls));
     return record;
 }
 

@@ -502,6 +502,42 @@ TEST_F(RuntimeTest, AMovingLabelShowsItsCaptionWhereItIsAndNothingWhereItWas)
     EXPECT_TRUE(shown_at(420, 200));
 }
 
+TEST_F(RuntimeTest, WritesToAHiddenWindowShowOnceItIsShownAgain)
+{
+    ASSERT_TRUE(platform::load_window(skinned_window("skinned")));
+    const int caption = inked_on_screen(10, 40, 180, 40);
+    ASSERT_GT(caption, 50);
+    const std::uint32_t picture = hooks::screen_pixel("skinned", 250, 65);
+    const auto show = [](platform::ShowCommand command) {
+        platform::show_window_async(platform::window_handle("skinned"), command);
+        const bool shown = command == platform::ShowCommand::normal;
+        return hooks::wait_until([shown] { return hooks::window_visible("skinned") == shown; }, 10000);
+    };
+
+    // Hidden: the label moves a pixel at a time, as the notice does, a worker writes its caption and the
+    // picture turns see-through; each control is asked to repaint, as the main window does every second.
+    ASSERT_TRUE(show(platform::ShowCommand::hide));
+    platform::Control label = platform::control("skinned", "label");
+    label.set_top(200);
+    for (int left = 11; left <= 60; ++left) {
+        label.set_left(left);
+        hooks::run_posted_events();
+    }
+    std::thread([] { platform::control("skinned", "label").set_caption(gbk("数据")); }).join();
+    platform::control("skinned", "picture").set_opacity(0);
+    for (const char* name : {"label", "picture", "button"})
+        platform::refresh_window(platform::window_handle("skinned", name));
+    hooks::run_events_for(20);
+
+    ASSERT_TRUE(show(platform::ShowCommand::normal));
+    EXPECT_EQ(inked_on_screen(10, 40, 180, 40), 0);
+    const int moved = inked_on_screen(60, 200, 180, 40);
+    EXPECT_GT(moved, 20);
+    EXPECT_LT(moved, caption);
+    EXPECT_NE(hooks::screen_pixel("skinned", 250, 65), picture);
+    EXPECT_EQ(hooks::widget_geometry("skinned", "label"), (hooks::Geometry{60, 200, 180, 40}));
+}
+
 TEST_F(RuntimeTest, AnOpaquePictureHidesWhatLiesBelowOnlyAtFullOpacity)
 {
     WindowLayout window = skinned_window("skinned");

@@ -29,8 +29,9 @@ struct ControlValues
 inline const ControlValues detached_values{0, 0, 0, 0, {}, 0, 0, std::nullopt};
 
 // The properties of one control. Reads and writes are safe from any thread. A write schedules one
-// coalesced sync of the control's widget on the GUI thread and never waits for it; once the window is
-// destroyed the state is detached: reads give zero values and writes are ignored.
+// coalesced sync of the control's widget on the GUI thread and never waits for it; while the control is
+// held (its window hidden) a write only stores its values. Once the window is destroyed the state is
+// detached: reads give zero values and writes are ignored.
 class ControlState : public std::enable_shared_from_this<ControlState>
 {
 public:
@@ -49,24 +50,29 @@ public:
     }
     bool attached() const;
 
-    // Applies the change and schedules a sync; ignored once detached.
+    // Applies the change and schedules a sync unless held; ignored once detached.
     void change(const std::function<void(ControlValues&)>& change);
     // The widget itself changed a value (typed text, a dragged window): store it without a sync.
     void record_from_widget(const std::function<void(ControlValues&)>& change);
-    // Schedules a repaint of the widget as it is.
+    // Schedules a repaint of the widget as it is, unless held.
     void request_sync();
 
     // GUI thread only. The applier brings the widget (or timer) in line with the values.
     void bind(std::function<void(const ControlValues&)> applier);
     void detach();
     void sync();
+    // While held, nothing reaches the widget; released, the widget is brought in line with the values.
+    void hold(bool held);
 
 private:
+    void schedule_sync();
+
     const WindowHandle handle_;
 
     mutable std::mutex mutex_;
     ControlValues values_;
     bool attached_ = true;
+    bool held_ = false;
     std::atomic<bool> sync_pending_{false};
 
     std::function<void(const ControlValues&)> applier_; // GUI thread only
