@@ -37,7 +37,7 @@ using quvanto::Text;
 
 constexpr int records_per_file = 100'000;
 constexpr int file_count = 10;
-constexpr int rounds = 9;
+constexpr int rounds = 15;
 
 const std::array<Text, file_count> file_names = {"peishi.dat",  "xiebao.dat",        "muyin.dat",    "chihuo.dat",
                                                  "jiadian.dat", "shoujipeijian.dat", "nanzhuan.dat", "nvzhuan.dat",
