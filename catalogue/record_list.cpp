@@ -1,5 +1,6 @@
 #include "catalogue/record_list.h"
 
+#include "platform/system/memory.h"
 #include "platform/text/text_commands.h"
 
 #include <algorithm>
@@ -45,8 +46,7 @@ std::optional<RecordList> RecordList::split(Bytes buffer, std::size_t length, st
         return std::nullopt;
     list.length_ = text.size();
     // A file decodes to half its size or less: the list keeps only what it reads.
-    buffer.resize(list.length_);
-    buffer.shrink_to_fit();
+    platform::shorten_in_place(buffer, list.length_);
     list.buffer_ = std::move(buffer);
     return list;
 }
