@@ -19,7 +19,8 @@ namespace platform::detail {
 class WindowTimer : public QObject
 {
 public:
-    static constexpr int hidden_wake_ms = 100;
+    // Nothing of a hidden window can be seen: a wake a quarter of a second is enough for its ticks.
+    static constexpr int hidden_wake_ms = 250;
 
     WindowTimer(QWidget* window, std::function<void()> tick);
 
