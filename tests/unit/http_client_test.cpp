@@ -317,6 +317,8 @@ TEST(HttpClient, AHostIsLookedUpOncePerRequestRedirectsIncluded)
 
 TEST(HttpClient, ANameLookupThatNeverAnswersEndsWithItsRequest)
 {
+    // A sanitizer starts a thread of its own with the process's first one: count from after that.
+    std::thread([] {}).join();
     const int threads_before = thread_count();
     {
         const StandInResolver resolver;
