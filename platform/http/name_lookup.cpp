@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -57,7 +58,7 @@ std::vector<Text> resolve(const Text& host, const std::shared_ptr<const NameLook
     return answer ? addresses_of(*answer, AI_NUMERICHOST) : std::vector<Text>{};
 }
 
-// Shared by the caller and the lookup's thread: whichever lets go last frees it.
+// Shared by the callers waiting for a lookup and the lookup's thread: whoever lets go last frees it.
 struct PendingLookup
 {
     std::mutex mutex;
@@ -66,6 +67,36 @@ struct PendingLookup
     std::vector<Text> addresses;
 };
 
+// Lookups in progress by name. A request for a name already being looked up waits for that lookup, so a
+// resolver that does not answer holds one thread per name, however many requests give up on it.
+std::mutex in_progress_mutex;
+std::map<Text, std::shared_ptr<PendingLookup>> in_progress;
+
+// The lookup of `host` in progress, or a new one started; null when no thread could be started.
+std::shared_ptr<PendingLookup> join_or_start(const Text& host)
+{
+    const std::lock_guard lock(in_progress_mutex);
+    if (const auto found = in_progress.find(host); found != in_progress.end())
+        return found->second;
+    auto pending = std::make_shared<PendingLookup>();
+    const bool started = run_thread([pending, host, stand_in = current_replacement()] {
+        std::vector<Text> addresses = resolve(host, stand_in);
+        {
+            const std::lock_guard names(in_progress_mutex);
+            if (const auto found = in_progress.find(host); found != in_progress.end() && found->second == pending)
+                in_progress.erase(found);
+        }
+        const std::lock_guard answer(pending->mutex);
+        pending->addresses = std::move(addresses);
+        pending->answered = true;
+        pending->answered_changed.notify_all();
+    });
+    if (!started)
+        return nullptr;
+    in_progress[host] = pending;
+    return pending;
+}
+
 } // namespace
 
 std::vector<Text> look_up_host(const Text& host, Clock::time_point deadline, const std::function<bool()>& give_up)
@@ -73,24 +104,16 @@ std::vector<Text> look_up_host(const Text& host, Clock::time_point deadline, con
     if (std::vector<Text> numeric = addresses_of(host, AI_NUMERICHOST); !numeric.empty())
         return numeric;
 
-    auto pending = std::make_shared<PendingLookup>();
-    const bool started = run_thread([pending, host, stand_in = current_replacement()] {
-        std::vector<Text> addresses = resolve(host, stand_in);
-        const std::lock_guard lock(pending->mutex);
-        pending->addresses = std::move(addresses);
-        pending->answered = true;
-        pending->answered_changed.notify_all();
-    });
-    if (!started)
+    const std::shared_ptr<PendingLookup> pending = join_or_start(host);
+    if (!pending)
         return {};
-
     std::unique_lock lock(pending->mutex);
     while (!pending->answered) {
         if (give_up() || Clock::now() >= deadline)
             return {};
         pending->answered_changed.wait_until(lock, std::min(deadline, Clock::now() + std::chrono::milliseconds(100)));
     }
-    return std::move(pending->addresses);
+    return pending->addresses;
 }
 
 void replace_name_lookup(NameLookup lookup)

@@ -341,7 +341,7 @@ TEST(HttpClient, ANameLookupThatNeverAnswersEndsWithItsRequest)
             // Generous against a loaded machine; the lookup itself would hold the request for good.
             EXPECT_LT(seconds_since(start), 10.0);
         }
-        EXPECT_EQ(resolver.lookups(), 2);
+        EXPECT_EQ(resolver.lookups(), 1) << "the second request waits for the lookup the first gave up on";
     }
     // Once the resolver answers, the lookups given up on end by themselves.
     for (int i = 0; i < 200 && thread_count() > threads_before; ++i)

@@ -14,7 +14,8 @@ namespace platform::detail {
 // The numeric addresses of `host` ("127.0.0.1", "::1"), in the order to try them; empty when the lookup
 // fails, when `deadline` passes or when `give_up` returns true (asked every 100 ms). A numeric host is
 // its own answer. A name is looked up on a thread of its own that owns what it works on, so a caller
-// that gives up leaves the lookup to end by itself.
+// that gives up leaves the lookup to end by itself; a caller that asks for a name whose lookup is still
+// in progress, given up on or not, waits for that one.
 std::vector<Text> look_up_host(const Text& host, std::chrono::steady_clock::time_point deadline,
                                const std::function<bool()>& give_up);
 
