@@ -361,10 +361,11 @@ TEST_F(RuntimeTest, AShortTimerRunsEveryTickInAWakePerFrameShownAndInAFewWakesHi
     window.controls.back().timer_period = 10;
     window.controls.back().events.tick = [&] { ticks.push_back(std::chrono::steady_clock::now()); };
     ASSERT_TRUE(platform::load_window(window));
-    hooks::run_events_for(600);
-    // Every tick due has run, in batches rather than a wake per tick.
-    EXPECT_GE(ticks.size(), 45u);
-    EXPECT_LE(ticks_per_wake(ticks).size(), 4u);
+    hooks::run_events_for(1100);
+    // Every tick due has run, in four batches rather than a wake per tick (slack for a batch that a busy
+    // host cuts in two).
+    EXPECT_GE(ticks.size(), 90u);
+    EXPECT_LE(ticks_per_wake(ticks).size(), 7u);
 
     // Shown, a wake comes once per frame of the screen (60 Hz here): once the ticks due at the show have
     // run, every wake runs the two ticks of its 20 ms (three if the loop was held up as one fell due).
