@@ -3,13 +3,13 @@
 #include "platform/http/internal/name_lookup.h"
 #include "platform/http/internal/request_time_cap.h"
 #include "platform/system/internal/c_handle.h"
+#include "platform/system/memory.h"
 #include "platform/system/threads.h"
 
 #include <curl/curl.h>
 
 #include <netdb.h>
 #include <poll.h>
-#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -236,21 +236,6 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
     transfer.body.insert(transfer.body.end(), bytes, bytes + length);
     return length;
-}
-
-// A body of many megabytes is written page by page as it arrives, and each new page costs a fault: on
-// huge pages a data file takes a few hundred instead of tens of thousands, a fifth of its fetch. Where
-// the system gives no huge pages the advice changes nothing.
-void advise_huge_pages(const Bytes& body)
-{
-    constexpr std::size_t worth_it = 8 << 20;
-    if (body.capacity() < worth_it)
-        return;
-    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(body.data());
-    const std::uintptr_t first = (start + page - 1) / page * page;
-    const std::uintptr_t last = (start + body.capacity()) / page * page;
-    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 // The value of a Content-Length line, -1 for any other line or a value that is not a length.

@@ -12,4 +12,9 @@ namespace platform {
 // megabytes; the capacity stays, but the pages given back cost no memory unless written again.
 void shorten_in_place(Bytes& bytes, std::size_t keep);
 
+// Asks for huge pages under the room `bytes` has reserved, when it is many megabytes: a buffer written
+// page by page as a body arrives takes a fault for each new page, and on huge pages a data file takes a
+// few hundred instead of tens of thousands. Where the system gives no huge pages it changes nothing.
+void advise_huge_pages(const Bytes& bytes);
+
 } // namespace platform

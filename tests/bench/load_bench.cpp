@@ -8,6 +8,7 @@
 #include "net/data_host.h"
 #include "net/http_request.h"
 #include "net/request_limits.h"
+#include "platform/system/memory.h"
 #include "tests/support/loopback_server.h"
 
 #include <benchmark/benchmark.h>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -133,43 +135,38 @@ std::size_t discarding_fetch(const Text& url)
     return received;
 }
 
-// A body in a buffer of the length the response announced.
-struct SizedBody
-{
-    std::unique_ptr<char[]> bytes;
-    std::size_t capacity = 0;
-    std::size_t size = 0;
-};
-
 struct SizedTransfer
 {
     CURL* curl = nullptr;
-    SizedBody body;
+    // A buffer of the length the response announced, on huge pages where the system gives them, as the
+    // program's own buffers are.
+    platform::Bytes body;
+    bool sized = false;
 };
 
 std::size_t copy_body(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto& transfer = *static_cast<SizedTransfer*>(user);
-    SizedBody& body = transfer.body;
     const std::size_t length = size * count;
-    if (!body.bytes) {
+    if (!transfer.sized) {
         curl_off_t announced = -1;
         curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-        body.capacity = static_cast<std::size_t>(std::max<curl_off_t>(announced, 0));
-        body.bytes = std::make_unique_for_overwrite<char[]>(body.capacity);
+        transfer.body.reserve(static_cast<std::size_t>(std::max<curl_off_t>(announced, 0)));
+        platform::advise_huge_pages(transfer.body);
+        transfer.sized = true;
     }
-    if (length > body.capacity - body.size)
+    if (length > transfer.body.capacity() - transfer.body.size())
         return 0; // more than announced: this yardstick does not grow its buffer
-    std::memcpy(body.bytes.get() + body.size, data, length);
-    body.size += length;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+    transfer.body.insert(transfer.body.end(), bytes, bytes + length);
     return length;
 }
 
 // What any client that keeps the bytes does at least: one copy into a buffer of the announced length.
-SizedBody sized_fetch(const Text& url)
+platform::Bytes sized_fetch(const Text& url)
 {
     const CurlHandle curl = plain_transfer(url);
-    SizedTransfer transfer{curl.get(), {}};
+    SizedTransfer transfer{curl.get()};
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, copy_body);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &transfer);
     curl_easy_perform(curl.get());
@@ -274,7 +271,7 @@ void load_ten_category_files(benchmark::State& state)
     };
     const auto run_sized = [&] {
         // Kept until after the timing, as the program keeps its lists: freeing them is no part of a fetch.
-        std::vector<SizedBody> bodies;
+        std::vector<platform::Bytes> bodies;
         round.sized = seconds_on_worker([&] {
             for (const Text& name : file_names)
                 bodies.push_back(sized_fetch(host + name));
