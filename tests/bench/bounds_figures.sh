@@ -22,60 +22,8 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-source_root=$(cd "$here/../.." && pwd)
-
-all_sections="clicks endless records"
-read -ra sections <<<"$all_sections"
-if (($# > 1)); then
-    sections=("${@:2}")
-    for section in "${sections[@]}"; do
-        [[ " $all_sections " == *" $section "* ]] || {
-            echo "usage: tests/bench/bounds_figures.sh [BUILD_DIR [clicks|endless|records ...]]" >&2
-            exit 2
-        }
-    done
-fi
-wanted()
-{
-    [[ " ${sections[*]} " == *" $1 "* ]]
-}
-if (($# == 0)); then
-    port=${QUVANTO_BOUNDS_PORT:-8796}
-    e2e_build="$source_root/build/bounds-figures"
-    echo "== Release build in $e2e_build, data host on 127.0.0.1:$port"
-    cmake -S "$source_root" -B "$e2e_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUVANTO_BUILD_BENCHMARKS=OFF \
-        "-DQUVANTO_DATA_HOST_URL=http://127.0.0.1:$port/" \
-        "-DQUVANTO_COUNTER_URL=http://127.0.0.1:$port/count/count.asp?id=1&sx=1&ys=43" >/dev/null
-    cmake --build "$e2e_build" -j 4 --target quvanto quvanto-datahost quvanto-publish >/dev/null
-fi
-[[ -n ${e2e_build:-} ]] || e2e_build=$(cd "$1" && pwd)
-
-cache_value()
-{
-    sed -n "s/^$1:[A-Z]*=//p" "$e2e_build/CMakeCache.txt"
-}
-host_url=$(cache_value QUVANTO_DATA_HOST_URL)
-port=$(sed -n 's|^http://127\.0\.0\.1:\([0-9]*\)/.*$|\1|p' <<<"$host_url")
-if [[ -z $port || $port == 8790 ]]; then
-    echo "bounds_figures: $e2e_build serves from '$host_url'; it needs a build whose data host is" \
-        "http://127.0.0.1:PORT/ with a PORT other than 8790" >&2
-    exit 1
-fi
-for binary in quvanto tools/datahost/quvanto-datahost tools/publish/quvanto-publish; do
-    [[ -x $e2e_build/$binary ]] || {
-        echo "bounds_figures: $e2e_build/$binary is missing: build the project first" >&2
-        exit 1
-    }
-done
-if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
-    echo "bounds_figures: 127.0.0.1:$port is in use by another process" >&2
-    exit 1
-fi
-
-source "$source_root/tests/e2e/lib.sh"
-e2e_tmp=$(mktemp -d "${TMPDIR:-/tmp}/quvanto-bounds.XXXXXX")
-trap 'e2e_cleanup; rm -rf "$e2e_tmp"' EXIT
-trap 'exit 130' INT TERM
+source "$here/figures_lib.sh"
+figures_start bounds_figures "clicks endless records" bounds-figures "${QUVANTO_BOUNDS_PORT:-8796}" "$@"
 
 # A run is stopped once the program passes this resident size.
 stop_mb=3072

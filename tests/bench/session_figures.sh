@@ -20,56 +20,8 @@
 # A BUILD_DIR given must be a Release build configured the same way, with a port other than 8790.
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-source_root=$(cd "$here/../.." && pwd)
-
-sections=(idle paging huge drip)
-if (($# > 1)); then
-    sections=("${@:2}")
-    for section in "${sections[@]}"; do
-        [[ " idle paging huge drip " == *" $section "* ]] || {
-            echo "usage: tests/bench/session_figures.sh [BUILD_DIR [idle|paging|huge|drip ...]]" >&2
-            exit 2
-        }
-    done
-fi
-wanted()
-{
-    [[ " ${sections[*]} " == *" $1 "* ]]
-}
-if (($# == 0)); then
-    port=${QUVANTO_FIGURES_PORT:-8797}
-    e2e_build="$source_root/build/session-figures"
-    echo "== Release build in $e2e_build, data host on 127.0.0.1:$port"
-    cmake -S "$source_root" -B "$e2e_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUVANTO_BUILD_BENCHMARKS=OFF \
-        "-DQUVANTO_DATA_HOST_URL=http://127.0.0.1:$port/" \
-        "-DQUVANTO_COUNTER_URL=http://127.0.0.1:$port/count/count.asp?id=1&sx=1&ys=43" >/dev/null
-    cmake --build "$e2e_build" -j 4 --target quvanto quvanto-datahost quvanto-publish >/dev/null
-fi
-[[ -n ${e2e_build:-} ]] || e2e_build=$(cd "$1" && pwd)
-
-host_url=$(sed -n 's/^QUVANTO_DATA_HOST_URL:[A-Z]*=//p' "$e2e_build/CMakeCache.txt")
-port=$(sed -n 's|^http://127\.0\.0\.1:\([0-9]*\)/.*$|\1|p' <<<"$host_url")
-if [[ -z $port || $port == 8790 ]]; then
-    echo "session_figures: $e2e_build serves from '$host_url'; it needs a build whose data host is" \
-        "http://127.0.0.1:PORT/ with a PORT other than 8790" >&2
-    exit 1
-fi
-for binary in quvanto tools/datahost/quvanto-datahost tools/publish/quvanto-publish; do
-    [[ -x $e2e_build/$binary ]] || {
-        echo "session_figures: $e2e_build/$binary is missing: build the project first" >&2
-        exit 1
-    }
-done
-if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
-    echo "session_figures: 127.0.0.1:$port is in use by another process" >&2
-    exit 1
-fi
-
-source "$source_root/tests/e2e/lib.sh"
-e2e_tmp=$(mktemp -d "${TMPDIR:-/tmp}/quvanto-figures.XXXXXX")
-trap 'e2e_cleanup; rm -rf "$e2e_tmp"' EXIT
-trap 'exit 130' INT TERM
+source "$(dirname "$0")/figures_lib.sh"
+figures_start session_figures "idle paging huge drip" session-figures "${QUVANTO_FIGURES_PORT:-8797}" "$@"
 
 # ---- catalogues -------------------------------------------------------------------------------------
 

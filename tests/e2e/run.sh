@@ -552,17 +552,23 @@ forced_update()
     check "no loading window was ever mapped" test -z "$(map_time_of_size 400x300)"
 }
 
-# The data host down: the loading window stays; its close button ends the process at once.
-data_host_down()
+# Starts the program as NAME while the data host is down and waits for its loading window; sets pid.
+start_with_data_host_down()
 {
-    local name=down clicked ended
     if e2e_port_busy; then
         fail "$tag: port $e2e_port is in use, so the data host cannot be shown down"
         return 1
     fi
-    e2e_start_program "$tag-$name" || return 1
+    e2e_start_program "$tag-$1" || return 1
     pid=$e2e_program_pid
-    check "the loading window appears" e2e_wait_for 10000 e2e_has_window_of "$pid" 400x300 || return 1
+    check "the loading window appears" e2e_wait_for 10000 e2e_has_window_of "$pid" 400x300
+}
+
+# The data host down: the loading window stays; its close button ends the process at once.
+data_host_down()
+{
+    local name=down clicked ended
+    start_with_data_host_down "$name" || return 1
     sleep 2.5
     shot loading-window-stays
     check "the loading window stays" e2e_has_window_of "$pid" 400x300
@@ -581,13 +587,7 @@ data_host_down()
 loading_window_closed_from_desktop()
 {
     local name=desktop-close
-    if e2e_port_busy; then
-        fail "$tag: port $e2e_port is in use, so the data host cannot be shown down"
-        return 1
-    fi
-    e2e_start_program "$tag-$name" || return 1
-    pid=$e2e_program_pid
-    check "the loading window appears" e2e_wait_for 10000 e2e_has_window_of "$pid" 400x300 || return 1
+    start_with_data_host_down "$name" || return 1
     "$e2e_tmp/bin/close_window" "$(e2e_window_of "$pid" 400x300)"
     check "a desktop close of the loading window ends the program" e2e_wait_for 3000 program_ended "$name" || return 1
     check "with exit code 0" test "$(cat "$e2e_tmp/$tag-$name.rc")" -eq 0
