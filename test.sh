@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: unit, widget and platform tests, the same under AddressSanitizer
-# and UndefinedBehaviorSanitizer, the concurrency stress test under ThreadSanitizer, short fuzz runs and
-# the end-to-end suite on a virtual display.
+# and UndefinedBehaviorSanitizer, the concurrency stress test, the HTTP layer and the picture store under
+# ThreadSanitizer, short fuzz runs and the end-to-end suite on a virtual display.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -21,10 +21,14 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
     ctest --preset asan -L 'unit|widget|platform'
 
 if [[ -d tests/stress ]] || ctest --test-dir build/default -N -L stress | grep -q 'Total Tests: [1-9]'; then
-    echo "== concurrency stress under ThreadSanitizer"
+    echo "== concurrency stress, the HTTP layer and the picture store's decode turns under ThreadSanitizer"
     cmake --preset tsan >/dev/null
     cmake --build --preset tsan -j "$jobs"
-    TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" ctest --preset tsan -L stress
+    export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp"
+    ctest --preset tsan -L stress
+    # Their threads are all our own; tests that paint also run Qt's own threads, which TSan cannot see into.
+    ctest --preset tsan -R '^(HttpClient|HttpClientDeathTest|HttpRequest|PictureStoreTest)\.'
+    unset TSAN_OPTIONS
 fi
 
 echo "== fuzz smoke runs (clang, libFuzzer)"
