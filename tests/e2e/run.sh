@@ -4,8 +4,9 @@
 # Drives the real quvanto on a virtual display, only through the display: xdotool clicks and types, and
 # the results are read from the window list, screenshots, the links a stub desktop opener records and
 # the data host's counter lines. Two screens: 1920x1080 (normal layout) and 1360x768 (compact layout),
-# each with the trayer tray host; on each, a full session on a test catalogue, a forced update and two
-# starts with the data host down (the loading window's close button, then a desktop close of it).
+# each with the trayer tray host; on each, a full session on a test catalogue, a forced update, two
+# starts with the data host down (the loading window's close button, then a desktop close of it) and a
+# start whose popups and main window are closed from the desktop.
 # Screenshots of every step go to BUILD_DIR/e2e-screens/.
 #
 # The data host and its hit counter run on the port of BUILD_DIR's compiled-in data-host address. test.sh
@@ -593,6 +594,66 @@ loading_window_closed_from_desktop()
     check "with exit code 0" test "$(cat "$e2e_tmp/$tag-$name.rc")" -eq 0
 }
 
+# close_popup_from_desktop NAME DESCRIPTION OWN_MS: a desktop close of the popup of wait_popup, which would
+# close itself OWN_MS after it showed, closes it at once and leaves the program NAME running. The popup
+# must be caught 1.5 s before its own time, so that the close, not its timer, is what a pass sees.
+close_popup_from_desktop()
+{
+    local name=$1 description=$2 own=$3 sent gone took
+    sent=$(e2e_now_ms)
+    check "$description is caught open ($((sent - popup_shown)) ms after it showed)" \
+        test $((sent - popup_shown)) -le $((own - 1500)) || return 1
+    "$e2e_tmp/bin/close_window" "$popup_id"
+    e2e_wait_for 1000 has_event unmap "$popup_id" || true
+    gone=$(event_time unmap "$popup_id")
+    took="still open after 1 s"
+    [[ -n $gone ]] && took="$((gone - sent)) ms"
+    check "$description: a desktop close closes it within 1 s ($took)" \
+        test -n "$gone" -a $((${gone:-0} - sent)) -le 1000
+    # A close that ended the program would have done so by now.
+    sleep 0.5
+    check "$description: the program stays" program_alive "$name"
+}
+
+# True when no process runs this build's program, a forked child of it included.
+no_program_process()
+{
+    local exe
+    for exe in /proc/[0-9]*/exe; do
+        [[ $exe -ef $e2e_build/quvanto ]] && return 1
+    done
+    return 0
+}
+
+# A normal start closed window by window from the desktop: the notice and the category loader's popup
+# each close alone and the start goes on; the main window's close ends the program as its close button
+# does, exit code 0, with nothing of it left running.
+main_window_closed_from_desktop()
+{
+    local name=main-desktop-close closed ended
+    e2e_start_datahost "$e2e_tmp/catalogue" "$tag-$name" || return 1
+    start_window_log "$name"
+    e2e_start_program "$tag-$name" || return 1
+    pid=$e2e_program_pid
+
+    check "a notice popup comes first" wait_popup 10000 0 || return 1
+    close_popup_from_desktop "$name" "the notice" 5000 || return 1
+    check "the start goes on to the category loader's closing popup" wait_popup 15000 1 || return 1
+    close_popup_from_desktop "$name" "the category loader's popup" 3000 || return 1
+    check "the main window is on show" e2e_wait_for 5000 e2e_has_window_of "$pid" "$(main_size)" || return 1
+    main_window=$(e2e_window_of "$pid" "$(main_size)")
+    shot popups-closed
+
+    closed=$(e2e_now_ms)
+    "$e2e_tmp/bin/close_window" "$main_window"
+    e2e_wait_for 5000 program_ended "$name" || true
+    ended=$(e2e_now_ms)
+    check "a desktop close of the main window ends the program ($((ended - closed)) ms)" \
+        program_ended "$name" || return 1
+    check "with exit code 0" test "$(cat "$e2e_tmp/$tag-$name.rc")" -eq 0
+    check "no process of the program is left" e2e_wait_for 2000 no_program_process
+}
+
 # Runs a scenario, then stops whatever of it is still running.
 run_scenario()
 {
@@ -631,6 +692,7 @@ for screen in 1920x1080 1360x768; do
     run_scenario forced_update
     run_scenario data_host_down
     run_scenario loading_window_closed_from_desktop
+    run_scenario main_window_closed_from_desktop
     e2e_stop_display
 done
 
