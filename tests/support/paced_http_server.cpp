@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace quvanto::testing {
 
@@ -41,22 +42,32 @@ bool wait_until(int fd, Clock::time_point when)
     return true;
 }
 
-// Sends `count` bytes of the body; false once the client has gone.
-bool send_bytes(int fd, std::size_t count)
+// Sends the body's bytes from `from` up to `until`, filler bytes when it has none; false once the client
+// has gone.
+bool send_bytes(int fd, const platform::Bytes& body, std::size_t from, std::size_t until)
 {
-    static const std::string block(64 * 1024, 'p');
-    while (count > 0) {
-        const ssize_t sent = ::send(fd, block.data(), std::min(count, block.size()), MSG_NOSIGNAL);
+    static const std::string filler(64 * 1024, 'p');
+    while (from < until) {
+        const void* bytes = body.empty() ? static_cast<const void*>(filler.data()) : body.data() + from;
+        const ssize_t sent = ::send(fd, bytes, std::min(until - from, filler.size()), MSG_NOSIGNAL);
         if (sent <= 0)
             return false;
-        count -= static_cast<std::size_t>(sent);
+        from += static_cast<std::size_t>(sent);
     }
     return true;
 }
 
 } // namespace
 
-PacedHttpServer::PacedHttpServer(Schedule schedule) : schedule_(schedule)
+PacedHttpServer::PacedHttpServer(Schedule schedule) : PacedHttpServer(schedule, {}) {}
+
+PacedHttpServer::PacedHttpServer(platform::Bytes body, int pieces, std::chrono::milliseconds gap)
+    : PacedHttpServer(Schedule{body.size(), pieces, gap}, std::move(body))
+{
+}
+
+PacedHttpServer::PacedHttpServer(Schedule schedule, platform::Bytes&& body)
+    : schedule_(schedule), body_(std::move(body))
 {
     listener_ = listen_on_loopback(8, port_);
     thread_ = std::thread([this] { serve(); });
@@ -81,30 +92,31 @@ void PacedHttpServer::serve()
         const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
-        if (read_request_head(fd))
-            answer(fd);
+        if (read_request_head(fd) && answer(fd))
+            ++whole_answers_;
         ::close(fd);
     }
 }
 
-void PacedHttpServer::answer(int fd) const
+bool PacedHttpServer::answer(int fd) const
 {
     const Clock::time_point start = Clock::now();
     const std::string head =
         "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(schedule_.body_size) + "\r\nConnection: close\r\n\r\n";
     if (::send(fd, head.data(), head.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(head.size()))
-        return;
+        return false;
     const auto pieces = static_cast<std::size_t>(std::max(schedule_.pieces, 1));
     std::size_t sent = 0;
     for (std::size_t piece = 0; piece < pieces; ++piece) {
         if (!wait_until(fd, start + static_cast<int>(piece) * schedule_.gap))
-            return;
+            return false;
         // Piece by piece, the last one takes what the division leaves.
         const std::size_t until = schedule_.body_size * (piece + 1) / pieces;
-        if (!send_bytes(fd, until - sent))
-            return;
+        if (!send_bytes(fd, body_, sent, until))
+            return false;
         sent = until;
     }
+    return true;
 }
 
 } // namespace quvanto::testing
