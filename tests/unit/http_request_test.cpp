@@ -2,7 +2,7 @@
 
 #include "net/request_limits.h"
 #include "platform/http/http_client.h"
-#include "platform/http/internal/request_time_cap.h"
+#include "tests/support/divided_request_times.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/paced_http_server.h"
 #include "tests/support/raw_http_server.h"
@@ -17,6 +17,7 @@ namespace {
 
 using testing::LoopbackServer;
 using Response = LoopbackServer::Response;
+using testing::DividedRequestTimes;
 using testing::PacedHttpServer;
 using testing::RawHttpServer;
 using namespace std::chrono_literals;
@@ -378,16 +379,6 @@ const RequestKind request_kinds[] = {
     {"version file and hit counter", request_limits::start_up, 12s, 1 * request_limits::megabyte},
     {"home and category files", request_limits::data_file, 180s, 256 * request_limits::megabyte},
     {"picture", request_limits::picture, 30s, 16 * request_limits::megabyte},
-};
-
-// While it lives, every time the transfer layer keeps is divided by `divisor`.
-class DividedRequestTimes
-{
-public:
-    explicit DividedRequestTimes(int divisor) { platform::detail::divide_request_times(divisor); }
-    ~DividedRequestTimes() { platform::detail::divide_request_times(1); }
-    DividedRequestTimes(const DividedRequestTimes&) = delete;
-    DividedRequestTimes& operator=(const DividedRequestTimes&) = delete;
 };
 
 // A body whose pieces arrive over `duration`, one every 50 ms, so the transfer never stalls.

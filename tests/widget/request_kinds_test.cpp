@@ -13,6 +13,7 @@
 #include "platform/system/threads.h"
 #include "platform/testing/testing.h"
 #include "tests/support/catalogue_test_window.h"
+#include "tests/support/divided_request_times.h"
 #include "tests/support/paced_http_server.h"
 #include "tests/support/png_maker.h"
 #include "updates/hit_counter.h"
@@ -30,16 +31,6 @@ namespace quvanto::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// While it lives, every time the transfer layer keeps is divided by `divisor`.
-class DividedRequestTimes
-{
-public:
-    explicit DividedRequestTimes(int divisor) { platform::detail::divide_request_times(divisor); }
-    ~DividedRequestTimes() { platform::detail::divide_request_times(1); }
-    DividedRequestTimes(const DividedRequestTimes&) = delete;
-    DividedRequestTimes& operator=(const DividedRequestTimes&) = delete;
-};
 
 // A data file made with the build's key: `payload`, then spaces as far as `size` allows (a data file's
 // length is odd).
