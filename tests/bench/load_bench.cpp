@@ -1,7 +1,8 @@
 // Loading the ten category files of 100,000 records each against the wire: a fetch of the same files
 // from the same host that discards the bytes, and a fetch into a buffer sized from the announced length.
 // Rounds interleave the three, each in a different order, and the figures are their medians. Also the
-// peak memory of the load against the resident size after it, and where the load's time goes. The host
+// peak memory of the load against the resident size after it, the resident size the sized fetch keeps
+// (the encoded files whole, about twice what the load keeps), and where the load's time goes. The host
 // runs in a child process, so that the figures are the client's alone. Prints figures only.
 #include "catalogue/record_loading.h"
 #include "net/data_file.h"
@@ -166,7 +167,8 @@ std::size_t copy_body(char* data, std::size_t size, std::size_t count, void* use
 platform::Bytes sized_fetch(const Text& url)
 {
     const CurlHandle curl = plain_transfer(url);
-    SizedTransfer transfer{curl.get()};
+    SizedTransfer transfer;
+    transfer.curl = curl.get();
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, copy_body);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &transfer);
     curl_easy_perform(curl.get());
@@ -188,6 +190,19 @@ double status_megabytes(const char* field)
 void reset_peak_resident_size()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// A machine may take back memory that has stayed free for a while (a virtual machine's host does), and
+// then the first touch of such a page costs many times the zeroing of a page freed a moment ago. Whichever
+// run needed more memory than the run before it freed would pay that; so before each run as much memory
+// as the largest run keeps is touched and freed, and every run finds the same memory at hand.
+void touch_and_free(std::size_t size)
+{
+    platform::Bytes memory;
+    memory.reserve(size);
+    platform::advise_huge_pages(memory);
+    memory.resize(size);
+    benchmark::DoNotOptimize(memory.data());
 }
 
 // Timed on a worker thread, where the program loads its files.
@@ -254,13 +269,17 @@ void load_ten_category_files(benchmark::State& state)
     static const Text host = start_host();
     quvanto::set_data_host_url(host);
     // The host makes its file first: wait for it.
-    while (discarding_fetch(host + file_names[0]) == 0)
+    std::size_t file_size = 0;
+    while ((file_size = discarding_fetch(host + file_names[0])) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The sized fetch keeps every file whole, the most of the three; one file more for what else a run holds.
+    const std::size_t largest_kept = file_size * (file_names.size() + 1);
 
     std::vector<Round> rounds_run;
     Round round;
     double peak_mb = 0;
     double after_mb = 0;
+    double sized_after_mb = 0;
     std::size_t records = 0;
 
     const auto run_discarding = [&] {
@@ -276,6 +295,7 @@ void load_ten_category_files(benchmark::State& state)
             for (const Text& name : file_names)
                 bodies.push_back(sized_fetch(host + name));
         });
+        sized_after_mb = status_megabytes("VmRSS:");
     };
     const auto run_load = [&] {
         std::vector<quvanto::RecordList> lists;
@@ -296,8 +316,11 @@ void load_ten_category_files(benchmark::State& state)
     for (auto _ : state) {
         // Each round starts with a different one of the three, so none always finds the machine fresh.
         const std::size_t first = rounds_run.size() % runs.size();
-        for (std::size_t i = 0; i < runs.size(); ++i)
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            touch_and_free(largest_kept);
             runs[(first + i) % runs.size()]();
+        }
+        touch_and_free(largest_kept);
         round.steps = timed_load_steps(host);
         state.SetIterationTime(round.load);
         rounds_run.push_back(round);
@@ -322,6 +345,7 @@ void load_ten_category_files(benchmark::State& state)
     state.counters["ratio_sized"] = median_of([](const Round& r) { return r.load / r.sized; });
     state.counters["peak_MB"] = peak_mb;
     state.counters["after_MB"] = after_mb;
+    state.counters["sized_after_MB"] = sized_after_mb;
     state.counters["peak_ratio"] = median_of([](const Round& r) { return r.peak_ratio; });
     state.counters["records"] = static_cast<double>(records);
     state.counters["step_fetch_ms"] = median_of([](const Round& r) { return r.steps.fetch; }) * 1000;
