@@ -112,28 +112,10 @@ write_empty_records()
 
 # ---- processes --------------------------------------------------------------------------------------
 
-start_datahost()
-{
-    : >"$e2e_tmp/requests"
-    "$e2e_build/tools/datahost/quvanto-datahost" --root "$1" --port "$port" >/dev/null 2>"$e2e_tmp/requests" &
-    datahost_pid=$!
-    e2e_pids+=("$datahost_pid")
-    e2e_wait_for 5000 grep -q 'serving' "$e2e_tmp/requests"
-}
-
 # start_endless_host ROOT PACE: a host serving ROOT whose peishi.dat never ends (see endless_host.py).
 start_endless_host()
 {
-    : >"$e2e_tmp/requests"
-    python3 "$here/endless_host.py" "$1" "$port" peishi.dat "$2" >/dev/null 2>"$e2e_tmp/requests" &
-    datahost_pid=$!
-    e2e_pids+=("$datahost_pid")
-    e2e_wait_for 5000 grep -q 'serving' "$e2e_tmp/requests"
-}
-
-picture_requests()
-{
-    grep -c 'GET /pictures/' "$e2e_tmp/requests" || true
+    start_host python3 "$here/endless_host.py" "$1" "$port" peishi.dat "$2"
 }
 
 main_window()

@@ -8,7 +8,7 @@
 #
 # Afterwards: source_root, sections, e2e_build, host_url, port and e2e_tmp (removed at exit) are set,
 # wanted SECTION tells whether a section was asked for, cache_value NAME reads the build's CMake cache,
-# and the end-to-end helpers of tests/e2e/lib.sh are loaded.
+# the host helpers below work, and the end-to-end helpers of tests/e2e/lib.sh are loaded.
 
 source_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
@@ -20,6 +20,29 @@ wanted()
 cache_value()
 {
     sed -n "s/^$1:[A-Z]*=//p" "$e2e_build/CMakeCache.txt"
+}
+
+# start_host COMMAND...: a data host whose request log goes to $e2e_tmp/requests, once it says it is
+# serving. Sets datahost_pid.
+start_host()
+{
+    : >"$e2e_tmp/requests"
+    "$@" >/dev/null 2>"$e2e_tmp/requests" &
+    datahost_pid=$!
+    e2e_pids+=("$datahost_pid")
+    e2e_wait_for 5000 grep -q 'serving' "$e2e_tmp/requests"
+}
+
+# start_datahost ROOT: the build's data host serving the folder ROOT.
+start_datahost()
+{
+    start_host "$e2e_build/tools/datahost/quvanto-datahost" --root "$1" --port "$port"
+}
+
+# The pictures the host has been asked for so far.
+picture_requests()
+{
+    grep -c 'GET /pictures/' "$e2e_tmp/requests" || true
 }
 
 figures_start()

@@ -85,22 +85,6 @@ make_catalogue()
 
 # ---- processes --------------------------------------------------------------------------------------
 
-start_datahost()
-{
-    local root=$1
-    : >"$e2e_tmp/requests"
-    "$e2e_build/tools/datahost/quvanto-datahost" --root "$root" --port "$port" \
-        >/dev/null 2>"$e2e_tmp/requests" &
-    datahost_pid=$!
-    e2e_pids+=("$datahost_pid")
-    e2e_wait_for 5000 grep -q 'serving' "$e2e_tmp/requests"
-}
-
-picture_requests()
-{
-    grep -c ' GET /pictures/' "$e2e_tmp/requests" || true
-}
-
 # wait_pictures COUNT MS: until COUNT picture requests have been answered, or MS have passed.
 wait_pictures()
 {
