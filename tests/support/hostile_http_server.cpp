@@ -91,7 +91,7 @@ HostileHttpServer::~HostileHttpServer()
 
 platform::Text HostileHttpServer::url(const platform::Text& path) const
 {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return loopback_url(port_, path);
 }
 
 void HostileHttpServer::accept_connections()

@@ -1,5 +1,7 @@
 #include "tests/support/loopback_server.h"
 
+#include "platform/text/text_commands.h"
+
 #include <httplib.h>
 
 #include <arpa/inet.h>
@@ -8,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 
 namespace quvanto::testing {
 
@@ -55,7 +58,7 @@ void LoopbackServer::serve(const platform::Text& path, Response response)
 
 platform::Text LoopbackServer::url(const platform::Text& path) const
 {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return loopback_url(port_, path);
 }
 
 int LoopbackServer::hits(const platform::Text& path) const
@@ -76,6 +79,36 @@ int closed_loopback_port()
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     ::close(fd);
     return ntohs(address.sin_port);
+}
+
+platform::Text loopback_url(int port, const platform::Text& path)
+{
+    return "http://127.0.0.1:" + std::to_string(port) + path;
+}
+
+platform::Text read_request(int fd)
+{
+    platform::Text request;
+    std::size_t wanted = 0;
+    char buffer[4096];
+    while (true) {
+        const std::size_t end = request.find("\r\n\r\n");
+        if (end != platform::Text::npos) {
+            if (wanted == 0) {
+                const int length_at = platform::find_text(request, "\r\nContent-Length:", 1, true);
+                const std::size_t body = length_at > 0 && static_cast<std::size_t>(length_at) < end
+                                             ? std::strtoul(request.c_str() + length_at + 16, nullptr, 10)
+                                             : 0;
+                wanted = end + 4 + body;
+            }
+            if (request.size() >= wanted)
+                return request;
+        }
+        const ssize_t count = ::recv(fd, buffer, sizeof buffer, 0);
+        if (count <= 0)
+            return request;
+        request.append(buffer, static_cast<std::size_t>(count));
+    }
 }
 
 int listen_on_loopback(int backlog, int& port)

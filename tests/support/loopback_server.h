@@ -57,4 +57,11 @@ int closed_loopback_port();
 // A socket listening on 127.0.0.1 at a free port, which goes to `port`; -1 when none could be made.
 int listen_on_loopback(int backlog, int& port);
 
+// "http://127.0.0.1:<port>" followed by `path`.
+platform::Text loopback_url(int port, const platform::Text& path);
+
+// A request read from `fd`: its header block and as much body as its Content-Length announces, or what
+// came before the client hung up.
+platform::Text read_request(int fd);
+
 } // namespace quvanto::testing

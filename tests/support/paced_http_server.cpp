@@ -16,20 +16,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Reads the request's header block; false when the client hung up first.
-bool read_request_head(int fd)
-{
-    std::string request;
-    char buffer[4096];
-    while (request.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t count = ::recv(fd, buffer, sizeof buffer, 0);
-        if (count <= 0)
-            return false;
-        request.append(buffer, static_cast<std::size_t>(count));
-    }
-    return true;
-}
-
 // Waits until `when`; false once the client has hung up (or sent anything more) in the meantime.
 bool wait_until(int fd, Clock::time_point when)
 {
@@ -83,7 +69,7 @@ PacedHttpServer::~PacedHttpServer()
 
 platform::Text PacedHttpServer::url(const platform::Text& path) const
 {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return loopback_url(port_, path);
 }
 
 void PacedHttpServer::serve()
@@ -92,7 +78,7 @@ void PacedHttpServer::serve()
         const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
-        if (read_request_head(fd) && answer(fd))
+        if (read_request(fd).find("\r\n\r\n") != platform::Text::npos && answer(fd))
             ++whole_answers_;
         ::close(fd);
     }

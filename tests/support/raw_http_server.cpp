@@ -1,6 +1,5 @@
 #include "tests/support/raw_http_server.h"
 
-#include "platform/text/text_commands.h"
 #include "tests/support/loopback_server.h"
 
 #include <arpa/inet.h>
@@ -8,39 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
 namespace quvanto::testing {
-
-namespace {
-
-// The request's header block and as much body as its Content-Length announces.
-platform::Text read_request(int fd)
-{
-    platform::Text request;
-    std::size_t wanted = 0;
-    char buffer[4096];
-    while (true) {
-        const std::size_t end = request.find("\r\n\r\n");
-        if (end != platform::Text::npos) {
-            if (wanted == 0) {
-                const int length_at = platform::find_text(request, "\r\nContent-Length:", 1, true);
-                const std::size_t body = length_at > 0 && static_cast<std::size_t>(length_at) < end
-                                             ? std::strtoul(request.c_str() + length_at + 16, nullptr, 10)
-                                             : 0;
-                wanted = end + 4 + body;
-            }
-            if (request.size() >= wanted)
-                return request;
-        }
-        const ssize_t count = ::recv(fd, buffer, sizeof buffer, 0);
-        if (count <= 0)
-            return request;
-        request.append(buffer, static_cast<std::size_t>(count));
-    }
-}
-
-} // namespace
 
 RawHttpServer::RawHttpServer(platform::Text response) : response_(std::move(response))
 {
@@ -79,7 +46,7 @@ void RawHttpServer::serve()
 
 platform::Text RawHttpServer::url(const platform::Text& path) const
 {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return loopback_url(port_, path);
 }
 
 std::vector<platform::Text> RawHttpServer::requests() const
