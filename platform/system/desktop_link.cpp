@@ -4,13 +4,23 @@
 
 namespace platform::detail {
 
+namespace {
+
+// Bytes a browser would not take as part of one address: non-ASCII, the space, control bytes and DEL.
+bool needs_escape(unsigned char byte)
+{
+    return byte >= 0x7F || byte <= 0x20;
+}
+
+} // namespace
+
 std::string desktop_link(const Text& link)
 {
     constexpr char hex_digits[] = "0123456789ABCDEF";
     std::string encoded;
     for (const char c : to_utf8(link)) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
+        if (!needs_escape(byte)) {
             encoded += c;
             continue;
         }

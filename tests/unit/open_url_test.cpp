@@ -58,9 +58,8 @@ protected:
 
 TEST_F(OpenUrlTest, WebLinkArrivesOnceAsOneArgument)
 {
-    const Text link = "http://a.b/p?q=x y;touch \"$HOME/x\"&r=1|z";
-    quvanto::open_url(link);
-    EXPECT_EQ(wait_for_log(2), "argc=1\narg=" + link + "\n");
+    quvanto::open_url("http://a.b/p?q=x y;touch \"$HOME/x\"&r=1|z");
+    EXPECT_EQ(wait_for_log(2), "argc=1\narg=http://a.b/p?q=x%20y;touch%20\"$HOME/x\"&r=1|z\n");
 }
 
 TEST_F(OpenUrlTest, BlanksAroundAWebLinkAreTrimmed)

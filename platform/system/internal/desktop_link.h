@@ -7,8 +7,9 @@
 
 namespace platform::detail {
 
-// The GBK link in UTF-8 with every non-ASCII byte percent-encoded (upper-case hex), so that a browser
-// reads the address it was meant to be; ASCII, existing %XX escapes included, stays as it is.
+// The GBK link in UTF-8 with every non-ASCII byte, the space, every control byte and DEL percent-encoded
+// (upper-case hex), so that a browser reads it as the one address it was meant to be; the rest of ASCII,
+// existing %XX escapes included, stays as it is.
 std::string desktop_link(const Text& link);
 
 } // namespace platform::detail
