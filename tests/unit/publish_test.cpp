@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -30,9 +31,17 @@ namespace fs = std::filesystem;
 using quvanto::Text;
 using quvanto::testing::ChildProcess;
 
-// Runs `arguments` traced and, when it first enters fchmod (a replacing file then exists with all its
-// content), sends it `signal_number` and lets it run on. Its wait status; nothing when it cannot be traced.
-std::optional<int> signal_at_first_fchmod(const std::vector<std::string>& arguments, int signal_number)
+// A run under ptrace: the system calls it entered, in order, and its wait status.
+struct TracedRun
+{
+    int status = 0;
+    std::vector<long> calls;
+};
+
+// Runs `arguments` traced, recording each system call it enters. With a `signal_number`, the run is sent
+// that signal when it first enters `stop_call` and is let run on untraced. Nothing when it cannot be traced.
+std::optional<TracedRun> run_traced(const std::vector<std::string>& arguments, long stop_call = -1,
+                                    int signal_number = 0)
 {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
@@ -40,35 +49,41 @@ std::optional<int> signal_at_first_fchmod(const std::vector<std::string>& argume
     argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
-        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0 && raise(SIGSTOP) == 0)
+        // A SIGQUIT leaves no core file behind.
+        const rlimit no_core{0, 0};
+        if (setrlimit(RLIMIT_CORE, &no_core) == 0 && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0 &&
+            raise(SIGSTOP) == 0)
             execv(argv[0], argv.data());
         _exit(127);
     }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status))
+    TracedRun run;
+    if (pid < 0 || waitpid(pid, &run.status, 0) != pid || !WIFSTOPPED(run.status))
         return std::nullopt;
     ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
     int pass_on = 0;
     for (;;) {
         ptrace(PTRACE_SYSCALL, pid, nullptr, pass_on);
-        if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status))
-            return status;
+        if (waitpid(pid, &run.status, 0) != pid || !WIFSTOPPED(run.status))
+            return run;
         pass_on = 0;
-        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+        if (WSTOPSIG(run.status) != (SIGTRAP | 0x80)) {
             // The SIGTRAP of exec is the tracer's own; any other signal goes on to the child.
-            if (WSTOPSIG(status) != SIGTRAP)
-                pass_on = WSTOPSIG(status);
+            if (WSTOPSIG(run.status) != SIGTRAP)
+                pass_on = WSTOPSIG(run.status);
             continue;
         }
         __ptrace_syscall_info call{};
         ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof call, &call);
-        if (call.op == PTRACE_SYSCALL_INFO_ENTRY && call.entry.nr == SYS_fchmod)
+        if (call.op != PTRACE_SYSCALL_INFO_ENTRY)
+            continue;
+        run.calls.push_back(static_cast<long>(call.entry.nr));
+        if (signal_number != 0 && run.calls.back() == stop_call)
             break;
     }
     kill(pid, signal_number);
     ptrace(PTRACE_DETACH, pid, nullptr, 0);
-    waitpid(pid, &status, 0);
-    return status;
+    waitpid(pid, &run.status, 0);
+    return run;
 }
 
 // The same text twice: as GBK bytes (this file's ordinary literals) and as UTF-8 (u8 literals).
@@ -326,24 +341,170 @@ TEST_F(PublishTest, FailedWriteLeavesTheOldFile)
     }
 }
 
-// A run stopped by SIGINT or SIGTERM while its new file is written removes that file, and ends by the
-// signal. The run is traced to stop it where the temporary file exists with all its content.
+// A run stopped by SIGINT, SIGTERM, SIGHUP or SIGQUIT while its new file is written removes that file, and
+// ends by the signal. The run is traced to stop it at its first fchmod, when the temporary file exists
+// with all its content.
 TEST_F(PublishTest, StoppedRunLeavesNoTemporaryFile)
 {
     folder_.write_file("source.txt", "id=1|");
-    for (const int signal_number : {SIGINT, SIGTERM}) {
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         folder_.write_file("data/real.dat", "old content");
         fs::create_symlink("data/real.dat", dir_ / "link.dat");
-        const std::optional<int> status = signal_at_first_fchmod(
-            {QUVANTO_PUBLISH, (dir_ / "source.txt").string(), (dir_ / "link.dat").string()}, signal_number);
-        if (!status)
+        const std::optional<TracedRun> run = run_traced(
+            {QUVANTO_PUBLISH, (dir_ / "source.txt").string(), (dir_ / "link.dat").string()}, SYS_fchmod, signal_number);
+        if (!run)
             GTEST_SKIP() << "cannot trace a child process here";
-        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal_number)
-            << strsignal(signal_number) << ": wait status " << *status;
+        EXPECT_TRUE(WIFSIGNALED(run->status) && WTERMSIG(run->status) == signal_number)
+            << strsignal(signal_number) << ": wait status " << run->status;
         EXPECT_EQ(files(dir_ / "data"), std::vector<std::string>{"real.dat"}) << strsignal(signal_number);
         EXPECT_EQ(folder_.read_file("data/real.dat"), "old content") << strsignal(signal_number);
         fs::remove(dir_ / "link.dat");
     }
+}
+
+// After a power cut the target is the old file or the new one: the new file's data is flushed between
+// its last write and the rename, and the folder that holds the rename is flushed after it.
+TEST_F(PublishTest, ReplacementIsFlushedBeforeAndAfterTheRename)
+{
+    folder_.write_file("source.txt", "id=1|");
+    const auto is_rename = [](long call) {
+        return call == SYS_rename || call == SYS_renameat || call == SYS_renameat2;
+    };
+    const auto is_flush = [](long call) { return call == SYS_fsync || call == SYS_fdatasync; };
+    for (const bool file_exists : {true, false}) {
+        const char* label = file_exists ? "a replaced file" : "a new file";
+        fs::remove(dir_ / "data/real.dat");
+        if (file_exists)
+            folder_.write_file("data/real.dat", "old content");
+        const std::optional<TracedRun> run =
+            run_traced({QUVANTO_PUBLISH, (dir_ / "source.txt").string(), (dir_ / "data/real.dat").string()});
+        if (!run)
+            GTEST_SKIP() << "cannot trace a child process here";
+        ASSERT_TRUE(WIFEXITED(run->status) && WEXITSTATUS(run->status) == 0) << label;
+        const std::vector<long>& calls = run->calls;
+        const auto rename = std::find_if(calls.begin(), calls.end(), is_rename);
+        ASSERT_NE(rename, calls.end()) << label;
+        const auto last_write = std::find(std::make_reverse_iterator(rename), calls.rend(), SYS_write).base();
+        EXPECT_NE(std::find_if(last_write, rename, is_flush), rename) << label << ": the data before the rename";
+        EXPECT_NE(std::find_if(rename, calls.end(), is_flush), calls.end()) << label << ": the folder after it";
+        EXPECT_EQ(folder_.read_file("data/real.dat"), quvanto::encode_data_file("id=1|", build_settings::data_file_key))
+            << label;
+    }
+}
+
+// A new file is as readable as the umask lets 0644 be; a replaced file keeps its mode whatever the umask.
+TEST_F(PublishTest, NewFileTakesTheUmask)
+{
+    folder_.write_file("source.txt", "id=1|");
+    fs::create_directory(dir_ / "data");
+    struct Case
+    {
+        const char* umask;
+        std::optional<fs::perms> old_mode;
+        fs::perms mode;
+    };
+    const Case cases[] = {
+        {"077", std::nullopt, fs::perms(0600)},
+        {"027", std::nullopt, fs::perms(0640)},
+        {"0", std::nullopt, fs::perms(0644)},
+        {"077", fs::perms(0664), fs::perms(0664)},
+    };
+    for (const Case& c : cases) {
+        fs::remove(dir_ / "data/out.dat");
+        if (c.old_mode) {
+            folder_.write_file("data/out.dat", "old content");
+            fs::permissions(dir_ / "data/out.dat", *c.old_mode);
+        }
+        const Run run = this->run({"/bin/sh", "-c", "umask \"$1\" && shift && exec \"$@\"", "sh", c.umask,
+                                   QUVANTO_PUBLISH, (dir_ / "source.txt").string(), (dir_ / "data/out.dat").string()});
+        ASSERT_EQ(run.status, 0) << "umask " << c.umask << ": " << run.message;
+        EXPECT_EQ(fs::status(dir_ / "data/out.dat").permissions(), c.mode)
+            << "umask " << c.umask << (c.old_mode ? ", a replaced file" : ", a new file");
+    }
+}
+
+// A replaced file keeps its owner and group as far as the user who publishes may set them: root keeps
+// another user's; a user who may not give the file away keeps its group when that is one of the user's,
+// and else still replaces the file, which is then the user's own.
+TEST_F(PublishTest, ReplacedFileKeepsItsOwnerAndGroupAsFarAsTheUserMaySetThem)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to make files of other users";
+    constexpr uid_t nobody = 65534;
+    constexpr gid_t nogroup = 65534;
+    constexpr gid_t second_group = 65533;
+    // nobody's own copy, which it can run wherever the build lies.
+    fs::copy_file(QUVANTO_PUBLISH, dir_ / "quvanto-publish");
+    fs::permissions(dir_, fs::perms(0755));
+    folder_.write_file("source.txt", "id=1|");
+    fs::create_directory(dir_ / "data");
+    ASSERT_EQ(chown((dir_ / "data").c_str(), nobody, nogroup), 0);
+    fs::create_symlink("data/real.dat", dir_ / "link.dat");
+    struct Case
+    {
+        const char* label;
+        std::vector<std::string> run_as; // empty: this test's own user
+        uid_t old_owner;
+        gid_t old_group;
+        fs::perms mode;
+        uid_t owner;
+        gid_t group;
+    };
+    const std::vector<std::string> as_nobody{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534"};
+    const auto with = [&as_nobody](const char* groups) {
+        std::vector<std::string> command = as_nobody;
+        command.emplace_back(groups);
+        return command;
+    };
+    const Case cases[] = {
+        {"root, over another user's file", {}, nobody, nogroup, fs::perms(0640), nobody, nogroup},
+        {"a user who may set the group only", with("--groups=65533"), 0, second_group, fs::perms(0664), nobody,
+         second_group},
+        {"a user who may set neither", with("--clear-groups"), 0, 0, fs::perms(0644), nobody, nogroup},
+    };
+    for (const Case& c : cases) {
+        folder_.write_file("data/real.dat", "old content");
+        ASSERT_EQ(chown((dir_ / "data/real.dat").c_str(), c.old_owner, c.old_group), 0) << c.label;
+        fs::permissions(dir_ / "data/real.dat", c.mode);
+        std::vector<std::string> command = c.run_as;
+        command.insert(command.end(), {(dir_ / "quvanto-publish").string(), (dir_ / "source.txt").string(),
+                                       (dir_ / "link.dat").string()});
+        const Run run = this->run(command);
+        ASSERT_EQ(run.status, 0) << c.label << ": " << run.message;
+        struct stat status
+        {
+        };
+        ASSERT_EQ(stat((dir_ / "data/real.dat").c_str(), &status), 0) << c.label;
+        EXPECT_EQ(status.st_uid, c.owner) << c.label;
+        EXPECT_EQ(status.st_gid, c.group) << c.label;
+        EXPECT_EQ(fs::perms(status.st_mode & 07777), c.mode) << c.label;
+        EXPECT_EQ(folder_.read_file("data/real.dat"), quvanto::encode_data_file("id=1|", build_settings::data_file_key))
+            << c.label;
+        EXPECT_EQ(files(dir_ / "data"), std::vector<std::string>{"real.dat"}) << c.label;
+    }
+}
+
+// The group alone needs no root: a user in a second group keeps that group on a file the user owns.
+TEST_F(PublishTest, ReplacedFileKeepsTheUsersSecondGroup)
+{
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(getgroups(0, nullptr), 0)));
+    groups.resize(static_cast<std::size_t>(std::max(getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+    // Root may give a file any group.
+    if (geteuid() == 0)
+        groups.push_back(65534);
+    const auto second = std::find_if(groups.begin(), groups.end(), [](gid_t group) { return group != getegid(); });
+    if (second == groups.end())
+        GTEST_SKIP() << "this user has no second group";
+    folder_.write_file("source.txt", "id=1|");
+    folder_.write_file("data/real.dat", "old content");
+    ASSERT_EQ(chown((dir_ / "data/real.dat").c_str(), static_cast<uid_t>(-1), *second), 0);
+    ASSERT_EQ(publish({(dir_ / "source.txt").string(), (dir_ / "data/real.dat").string()}).status, 0);
+    struct stat status
+    {
+    };
+    ASSERT_EQ(stat((dir_ / "data/real.dat").c_str(), &status), 0);
+    EXPECT_EQ(status.st_gid, *second);
+    EXPECT_EQ(status.st_uid, geteuid());
 }
 
 // What the program would refuse is refused before anything is written: a data file over the program's

@@ -1,5 +1,6 @@
 #include "tools/publish/output_file.h"
 
+#include "tools/publish/file_descriptor.h"
 #include "tools/publish/temporary_file.h"
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace quvanto::publish {
@@ -16,30 +18,6 @@ namespace quvanto::publish {
 namespace {
 
 namespace fs = std::filesystem;
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now, to learn whether the last writes reached the file.
-    bool close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 bool write_all(int fd, std::string_view bytes)
 {
@@ -74,14 +52,39 @@ std::string write_through(const fs::path& path, const std::function<std::string_
     return {};
 }
 
-std::string replace_atomically(const fs::path& path, mode_t mode, const std::function<std::string_view()>& next_piece)
+// A new file may be read by all, as far as the umask lets: the temporary file was made 0600 whatever the
+// umask says. The umask can be read only by setting it; this program has one thread.
+mode_t new_file_mode()
+{
+    const mode_t umask_bits = umask(0);
+    umask(umask_bits);
+    return 0644 & ~umask_bits;
+}
+
+// The replaced file's owner and group as far as this user may set them (a refusal leaves the user's own:
+// a user who may not give a file away may still give it one of the user's own groups), then its mode,
+// after the owner since a change of owner clears the set-id bits.
+bool take_owner_and_mode(int fd, const struct stat& replaced)
+{
+    const bool owner_set = fchown(fd, replaced.st_uid, replaced.st_gid) == 0 ||
+                           (errno == EPERM && fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) == 0);
+    if (!owner_set && errno != EPERM)
+        return false;
+    return fchmod(fd, replaced.st_mode & 07777) == 0;
+}
+
+// `replaced` is the file at `path`, if there is one.
+std::string replace_atomically(const fs::path& path, const std::optional<struct stat>& replaced,
+                               const std::function<std::string_view()>& next_piece)
 {
     TemporaryFile temporary(path);
-    if (temporary.fd() < 0)
+    if (temporary.fd() < 0 || !write_pieces(temporary.fd(), next_piece))
         return std::strerror(errno);
-    if (!write_pieces(temporary.fd(), next_piece) || fchmod(temporary.fd(), mode) != 0)
+    const bool attributes_set =
+        replaced ? take_owner_and_mode(temporary.fd(), *replaced) : fchmod(temporary.fd(), new_file_mode()) == 0;
+    if (!attributes_set)
         return std::strerror(errno);
-    const int error = temporary.close_and_rename();
+    const int error = temporary.replace_target();
     return error == 0 ? std::string() : std::strerror(error);
 }
 
@@ -135,7 +138,7 @@ std::string write_output(const std::string& path, const std::function<std::strin
     if (error)
         return error.message();
     if (!exists)
-        return replace_atomically(target, 0644, next_piece);
+        return replace_atomically(target, std::nullopt, next_piece);
     struct stat found
     {
     };
@@ -143,7 +146,7 @@ std::string write_output(const std::string& path, const std::function<std::strin
     // deleted file, are written through.
     if (lstat(target.c_str(), &found) != 0 || !same_file(found, named))
         return write_through(path, next_piece);
-    return replace_atomically(target, named.st_mode & 07777, next_piece);
+    return replace_atomically(target, named, next_piece);
 }
 
 } // namespace quvanto::publish

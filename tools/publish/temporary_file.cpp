@@ -25,7 +25,8 @@ extern "C" void remove_pending_file(int signal_number)
     raise(signal_number);
 }
 
-constexpr int cleanup_signals[] = {SIGINT, SIGTERM};
+// An interrupt, a kill, a closed terminal or ssh session, the quit key.
+constexpr int cleanup_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 void install_cleanup_handler()
 {
@@ -50,7 +51,7 @@ void install_cleanup_handler()
     }
 }
 
-// Holds SIGINT and SIGTERM for its lifetime: the file and the handler's record of it change together.
+// Holds the cleanup signals for its lifetime: the file and the handler's record of it change together.
 class SignalsHeld
 {
 public:
@@ -80,34 +81,38 @@ TemporaryFile::TemporaryFile(const std::filesystem::path& target) : target_(targ
         errno = ENAMETOOLONG;
         return;
     }
+    folder_ = FileDescriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder_.get() < 0)
+        return;
     install_cleanup_handler();
     const SignalsHeld held;
     std::memcpy(pending_path, name.c_str(), name.size() + 1);
-    fd_ = mkostemp(pending_path, O_CLOEXEC);
-    if (fd_ < 0)
+    file_ = FileDescriptor(mkostemp(pending_path, O_CLOEXEC));
+    if (file_.get() < 0)
         pending_path[0] = '\0';
 }
 
 TemporaryFile::~TemporaryFile()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
     const SignalsHeld held;
     if (pending_path[0] != '\0')
         unlink(pending_path);
     pending_path[0] = '\0';
 }
 
-int TemporaryFile::close_and_rename()
+int TemporaryFile::replace_target()
 {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0)
+    if (fsync(file_.get()) != 0 || !file_.close())
         return errno;
-    const SignalsHeld held;
-    if (std::rename(pending_path, target_.c_str()) != 0)
+    {
+        const SignalsHeld held;
+        if (std::rename(pending_path, target_.c_str()) != 0)
+            return errno;
+        pending_path[0] = '\0';
+    }
+    // The rename is in the folder's own data; a file system that cannot flush a folder says EINVAL.
+    if (fsync(folder_.get()) != 0 && errno != EINVAL)
         return errno;
-    pending_path[0] = '\0';
     return 0;
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "tools/publish/file_descriptor.h"
+
 #include <filesystem>
 
 namespace quvanto::publish {
 
 // A new file beside `target`, named ".NAME.XXXXXX" in the target's folder, meant to be renamed over it.
-// Until it is, it is removed when the object goes, and also when a SIGINT or SIGTERM ends the run (the
-// handler removes it and lets the signal end the run as it would have). One at a time in a process; for
-// a single-threaded program.
+// Until it is, it is removed when the object goes, and also when a SIGINT, SIGTERM, SIGHUP or SIGQUIT
+// ends the run (the handler removes it and lets the signal end the run as it would have). One at a time
+// in a process; for a single-threaded program.
 class TemporaryFile
 {
 public:
@@ -17,15 +19,19 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     // The file open for writing, or -1 when none could be made (errno says why).
-    int fd() const { return fd_; }
+    int fd() const { return file_.get(); }
 
-    // Closes the file, which tells whether the last writes reached it, and renames it over the target.
-    // 0, or the errno of the step that failed.
-    int close_and_rename();
+    // Flushes the file to disk, closes it (which tells whether the last writes reached it), renames it
+    // over the target and flushes the folder, so that after a power cut the target is the old file or
+    // the new one, never an empty one. 0, or the errno of the step that failed.
+    int replace_target();
 
 private:
     std::filesystem::path target_;
-    int fd_ = -1;
+    // Opened before the file is made, so that a folder that cannot be flushed fails the run before
+    // anything is written.
+    FileDescriptor folder_;
+    FileDescriptor file_;
 };
 
 } // namespace quvanto::publish
