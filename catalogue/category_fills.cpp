@@ -62,8 +62,9 @@ void fill_category_list(ProgramState& state, const RecordList& list, platform::D
     for (int card = 1; card <= last; ++card) {
         if (platform::worker_stop_requested())
             return;
+        // Full, or taken over by a newer fill: the finish tells the two apart.
         if (!write_deal_card(deal_list, generation, card, cut_deal_record(list[card - 1]), category_shop_prefix))
-            return;
+            break;
     }
     finish_deal_fill(state, deal_list, generation);
 }

@@ -16,7 +16,8 @@ inline constexpr char category_shop_prefix[] = "点我进店铺哦";
 std::shared_ptr<platform::DealList> main_deal_list();
 
 // Appends card `card` (the fill's own running number) and writes the deal's seven element texts.
-// False when a newer fill has emptied the list since `generation`: the caller stops.
+// False when the list takes no more cards, because a newer fill has emptied it since `generation` or it
+// is full: the caller stops, and finish_deal_fill still finishes a full list.
 bool write_deal_card(platform::DealList& list, platform::DealList::Generation generation, int card,
                      const DealRecord& deal, const Text& shop_prefix);
 

@@ -12,8 +12,9 @@ void on_search_box_pressed();
 void on_search_hint_pressed();
 
 // Lays every record of the searched lists whose name holds the search box's text (Latin letters in
-// either case) into the deal list emptied at `generation`, numbered on across the lists, then writes
-// PageState and the page label and starts the picture loader. The box is read again before each record.
+// either case) into the deal list emptied at `generation`, numbered on across the lists, until the list
+// holds its card limit; then writes PageState and the page label and starts the picture loader. The box
+// is read again before each record.
 void search_deals(platform::DealList::Generation generation);
 
 } // namespace quvanto

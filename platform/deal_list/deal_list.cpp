@@ -1,14 +1,19 @@
 #include "platform/deal_list/deal_list.h"
 
+#include "platform/deal_list/internal/card_limit_cap.h"
 #include "platform/deal_list/internal/deal_list_model.h"
 #include "platform/deal_list/internal/picture_registry.h"
 #include "platform/deal_list/internal/picture_size.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace platform {
 
 namespace {
+
+// DealList::card_limit unless a test has lowered it.
+std::atomic<int> card_limit_in_force{DealList::card_limit};
 
 bool valid_element(int element)
 {
@@ -90,7 +95,8 @@ int DealList::append_card(DealList::Generation generation)
     bool shown;
     {
         std::lock_guard lock(model_->mutex_);
-        if (generation != model_->generation_)
+        if (generation != model_->generation_ ||
+            static_cast<int>(model_->cards_.size()) >= card_limit_in_force.load(std::memory_order_relaxed))
             return -1;
         model_->cards_.emplace_back();
         number = static_cast<int>(model_->cards_.size());
@@ -212,6 +218,11 @@ void DealList::set_page(int page)
 }
 
 namespace detail {
+
+void cap_deal_list_cards(std::optional<int> cap)
+{
+    card_limit_in_force = std::min(cap.value_or(DealList::card_limit), DealList::card_limit);
+}
 
 bool DealListModel::has_card(int card) const
 {

@@ -43,6 +43,7 @@ struct TemplateElement
 //
 // delete_all starts a new generation. Writers pass the generation they started with; a write with an
 // older generation is dropped and answers false, telling its writer that a newer fill has taken over.
+// A list holds at most card_limit cards: an append past it is refused the same way, and its writer stops.
 // Card and element numbers count from 1; an element never set, or of a card or element number that names
 // nothing, reads as the empty text and the value 0. An empty list reports page count 0 and current page 0;
 // the first card appended to it makes the current page 1.
@@ -53,6 +54,10 @@ public:
 
     static constexpr int cards_per_page = 8;
     static constexpr int elements_per_card = 7;
+    // Each card costs a few hundred bytes, so however many records a fill or a search walks, the list
+    // stops here. The data files' record limit is this number: a file holds no more records than a list
+    // can show.
+    static constexpr int card_limit = 500'000;
 
     // The list works on the model's state; the list's widget paints from the same model.
     explicit DealList(std::shared_ptr<detail::DealListModel> model);
@@ -72,7 +77,8 @@ public:
     Generation delete_all();
     Generation generation() const;
 
-    // Appends one empty card; its number, or -1 when `generation` is stale.
+    // Appends one empty card; its number, or -1 when `generation` is stale or the list holds card_limit
+    // cards.
     int append_card(Generation generation);
 
     // no_redraw true stores without redrawing; false redraws the card. False when stale or no such card.

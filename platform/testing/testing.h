@@ -3,6 +3,7 @@
 // Hooks for tests that drive the real runtime (offscreen) without including Qt; a test-only library,
 // never linked into the program. GUI thread only, unless a function says otherwise. Control names are
 // GBK like everywhere else.
+#include "platform/deal_list/internal/card_limit_cap.h"
 #include "platform/gui/internal/write_observers.h"
 #include "platform/gui/layout.h"
 #include "platform/http/internal/request_time_cap.h"
@@ -81,6 +82,8 @@ using detail::run_exit_routine_once;
 
 // Every request's time limit capped, so that tests of hosts that never answer stay fast.
 using detail::cap_request_time_limits;
+// Every deal list's card limit lowered, so that a fill reaches it with a few cards.
+using detail::cap_deal_list_cards;
 
 bool tray_icon_present(const Text& window);
 // Delivers a notification-icon event as the desktop would.

@@ -78,6 +78,18 @@ TEST_F(DealListTest, AppendNumbersFromOneAfterEveryDeleteAll)
     EXPECT_EQ(list.card_count(), 2);
 }
 
+TEST_F(DealListTest, HoldsNoMoreThanTheCardLimitInAnyGeneration)
+{
+    const DealList::Generation generation = fill(DealList::card_limit);
+    EXPECT_EQ(list.append_card(generation), -1) << "the card past the limit is refused";
+    EXPECT_EQ(list.card_count(), DealList::card_limit);
+    EXPECT_TRUE(list.set_text(generation, DealList::card_limit, 2, "last")) << "the last card still takes its texts";
+    EXPECT_EQ(list.page_count(), DealList::card_limit / DealList::cards_per_page);
+
+    const DealList::Generation next = list.delete_all();
+    EXPECT_EQ(list.append_card(next), 1) << "an emptied list takes cards again";
+}
+
 TEST_F(DealListTest, UnsetElementsAndMissingCardsReadEmpty)
 {
     const DealList::Generation generation = fill(2);

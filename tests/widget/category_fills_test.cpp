@@ -96,6 +96,16 @@ TEST_F(CategoryFills, TwentyCardsShowThreePages)
     EXPECT_EQ(caption(names::page_label), "1/3");
 }
 
+TEST_F(CategoryFills, AFillStopsWhereTheDealListIsFullAndStillFinishes)
+{
+    platform::testing::cap_deal_list_cards(12);
+    state_->records(CategoryKey::flash_sale).replace(RecordList(std::vector<Text>(21, full_record)));
+    click_and_wait("九块九_按钮");
+    EXPECT_EQ(deal_list()->card_count(), 12);
+    EXPECT_EQ(caption(names::page_label), "1/2");
+    platform::testing::cap_deal_list_cards(std::nullopt);
+}
+
 TEST_F(CategoryFills, AccessoriesFetchedOnEveryClickEvenWithTheHostDown)
 {
     host_.serve_data_file("peishi.dat", full_record + "|" + bare_record + "|end");

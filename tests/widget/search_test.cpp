@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace quvanto::testing {
 namespace {
 
@@ -77,6 +80,17 @@ TEST_F(Search, ResultCardsAreNumberedOnAcrossListsWithCategoryTexts)
     EXPECT_EQ(cards[2], (std::vector<Text>{"", "RED SHOES", "", "点我进店铺哦http://s/RED SHOES~", "无", "", ""}));
     EXPECT_EQ(state_->page_count, 1);
     EXPECT_EQ(state_->current_page, 1);
+}
+
+TEST_F(Search, StopsWhereTheDealListIsFullAndStillFinishes)
+{
+    // Five records match; the list is full after the first of the second list.
+    platform::testing::cap_deal_list_cards(3);
+    EXPECT_EQ(search(""), (std::vector<Text>{"Red 毛衣", "red hat", "RED SHOES"}));
+    EXPECT_EQ(caption(names::page_label), "1/1");
+    EXPECT_EQ(state_->page_count, 1);
+    platform::testing::cap_deal_list_cards(std::nullopt);
+    EXPECT_EQ(search("").size(), 5u) << "the next search fills an emptied list again";
 }
 
 TEST_F(Search, PressOnTheBoxOrTheHintEmptiesTheHint)
