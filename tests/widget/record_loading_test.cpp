@@ -44,11 +44,26 @@ TEST_F(RecordLoading, PiecesOfADecodedFile)
 TEST_F(RecordLoading, AFileWithMoreRecordsThanAListHoldsGivesNoPieces)
 {
     const std::size_t limit = request_limits::data_file_record_limit;
-    // Every bar ends an empty record; the empty piece after the last one is no piece.
-    host_.serve_data_file("full.dat", Text(limit + 1, '|'));
-    host_.serve_data_file("over.dat", Text(limit + 2, '|'));
-    EXPECT_EQ(load_record_file("full.dat").size(), limit + 1) << "a file at the limit loads";
-    EXPECT_TRUE(load_record_file("over.dat").empty()) << "one record more fails like a download past its size";
+    struct Case
+    {
+        const char* label;
+        Text payload;
+        std::size_t pieces; // 0: no list
+    };
+    // Every bar ends an empty record; the empty piece after the last one is no piece, a closing text is.
+    const Case cases[] = {
+        {"at the limit, ending in a bar", Text(limit + 1, '|'), limit + 1},
+        {"at the limit, with a closing text", Text(limit, '|') + "end", limit + 1},
+        {"one record over, ending in a bar", Text(limit + 2, '|'), 0},
+        {"one record over, with a closing text", Text(limit + 1, '|') + "end", 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const Text name = "records" + std::to_string(++n) + ".dat";
+        host_.serve_data_file(name, c.payload);
+        // One record more fails like a download past its size limit.
+        EXPECT_EQ(load_record_file(name).size(), c.pieces) << c.label;
+    }
 }
 
 TEST_F(RecordLoading, FailedDownloadOrCheckGivesNoPieces)
