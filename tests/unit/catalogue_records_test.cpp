@@ -1,9 +1,16 @@
 #include "catalogue/categories.h"
 #include "catalogue/deal_record.h"
 #include "catalogue/home_list.h"
+#include "catalogue/record_list.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace quvanto {
@@ -24,6 +31,56 @@ TEST(Categories, LoadAndSearchOrders)
     using enum CategoryKey;
     EXPECT_EQ(searched, (std::vector<CategoryKey>{womenswear, menswear, phone_accessories, appliances, food,
                                                   mother_baby, shoes_bags, accessories}));
+}
+
+// Whether each whole page in [begin, end) is resident: the pages that hold any of it, from its first whole
+// page to its last.
+std::vector<bool> resident_pages(const void* begin, const void* end)
+{
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) / page * page;
+    const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end) / page * page;
+    if (last <= first)
+        return {};
+    std::vector<unsigned char> states((last - first) / page);
+    if (mincore(reinterpret_cast<void*>(first), last - first, states.data()) != 0)
+        return {};
+    std::vector<bool> resident;
+    for (const unsigned char state : states)
+        resident.push_back((state & 1) != 0);
+    return resident;
+}
+
+TEST(RecordList, ASplitBufferKeepsEveryRecordOfManyPagesAndGivesBackThePagesPastThem)
+{
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    // Records over ten pages, each its own, and a closing text, so that the text ends inside a page.
+    Text text;
+    int records = 0;
+    while (text.size() < 10 * page)
+        text += "record " + std::to_string(++records) + "|";
+    text += "end";
+    // A file decodes in place to about half its buffer; the encoded tail past the text was written.
+    Bytes buffer(2 * text.size() + 4 * page, 0xA5);
+    std::copy(text.begin(), text.end(), buffer.begin());
+    const std::uint8_t* const buffer_end = buffer.data() + buffer.capacity();
+
+    const std::optional<RecordList> list = RecordList::split(std::move(buffer), text.size(), 1'000'000);
+    ASSERT_TRUE(list);
+    const std::string_view kept = list->text();
+    EXPECT_TRUE(kept == text) << "the text reads back whole after the cut";
+    ASSERT_EQ(list->size(), static_cast<std::size_t>(records) + 1);
+    int wrong = 0;
+    for (int r = 1; r <= records; ++r)
+        wrong += (*list)[static_cast<std::size_t>(r - 1)] != "record " + std::to_string(r);
+    EXPECT_EQ(wrong, 0) << "records that read back wrong";
+    EXPECT_EQ((*list)[static_cast<std::size_t>(records)], "end");
+
+    const std::vector<bool> past = resident_pages(kept.data() + kept.size(), buffer_end);
+    ASSERT_GE(past.size(), 10u);
+    EXPECT_EQ(std::count(past.begin(), past.end(), true), 0) << "whole pages past the text are given back";
+    const std::vector<bool> holding = resident_pages(kept.data(), kept.data() + kept.size());
+    EXPECT_EQ(std::count(holding.begin(), holding.end(), false), 0) << "pages of the text stay";
 }
 
 TEST(DealRecord, FieldsAreCutByTag)
