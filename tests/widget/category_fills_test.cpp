@@ -1,14 +1,12 @@
 #include "tests/support/catalogue_test_window.h"
 
 #include "catalogue/categories.h"
+#include "catalogue/category_fills.h"
 #include "catalogue/main_window_names.h"
-#include "net/data_file.h"
 #include "net/data_host.h"
 #include "platform/runtime/runtime.h"
 #include "platform/testing/testing.h"
 #include "tests/support/hostile_http_server.h"
-
-#include <build_settings.h>
 
 #include <gtest/gtest.h>
 
@@ -126,19 +124,36 @@ TEST_F(CategoryFills, AccessoriesFetchedOnEveryClickEvenWithTheHostDown)
 
 TEST_F(CategoryFills, ANewerAccessoriesClickAbandonsTheOlderReload)
 {
-    // The first click's download drips for ever; the file arrives whole for the second click.
-    HostileHttpServer host(HostileHttpServer::Behaviour::drips);
-    set_data_host_url(host.url("/"));
+    // The first click's download drips for ever from a host of its own; the file arrives whole from the
+    // data host for the second click.
+    HostileHttpServer dripping(HostileHttpServer::Behaviour::drips);
+    set_data_host_url(dripping.url("/"));
     ASSERT_TRUE(platform::testing::click(names::main_window, "配饰_按钮"));
-    ASSERT_TRUE(wait_for([&] { return host.open_connections() == 1; }));
-    host.serve("/peishi.dat",
-               encode_data_file(full_record + "|" + bare_record + "|end", build_settings::data_file_key));
+    ASSERT_TRUE(wait_for([&] { return dripping.open_connections() == 1; }));
+    host_.come_up();
+    host_.serve_data_file("peishi.dat", full_record + "|" + bare_record + "|end");
 
     click_and_wait("配饰_按钮");
-    EXPECT_TRUE(wait_for([&] { return host.open_connections() == 0; }, 3000)) << "the older reload still downloads";
-    EXPECT_EQ(host.connections(), 2);
+    EXPECT_TRUE(wait_for([&] { return dripping.open_connections() == 0; }, 3000)) << "the older reload still downloads";
+    EXPECT_EQ(dripping.connections(), 1);
     EXPECT_EQ(all_card_texts(), (std::vector<CardTexts>{full_card, bare_card}));
     EXPECT_EQ(state_->records(CategoryKey::accessories).get()->size(), 3u);
+}
+
+TEST_F(CategoryFills, AReloadOvertakenByANewerClickStoresNothingEvenWhenItsFileArrives)
+{
+    host_.serve_data_file("peishi.dat", full_record + "|" + bare_record + "|end");
+    state_->records(CategoryKey::accessories).replace({"old", "end"});
+    const auto generation = deal_list()->delete_all();
+    // Run here to its end: whether the newer click came before or during the download, this one stops.
+    state_->newest_reload = 2;
+    reload_accessories_list(generation, 1);
+    EXPECT_EQ(*state_->records(CategoryKey::accessories).get(), (RecordList{"old", "end"}));
+    EXPECT_EQ(deal_list()->card_count(), 0);
+
+    reload_accessories_list(generation, 2);
+    EXPECT_EQ(state_->records(CategoryKey::accessories).get()->size(), 3u) << "the newest reload stores its file";
+    EXPECT_EQ(all_card_texts(), (std::vector<CardTexts>{full_card, bare_card}));
 }
 
 } // namespace
