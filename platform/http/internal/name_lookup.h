@@ -11,11 +11,19 @@
 
 namespace platform::detail {
 
+// Lookup threads that run at once in the whole program. A lookup takes a thread that a stalled resolver
+// may hold for minutes; the program has at most a handful of requests in flight at a time (the start's
+// two, the home and category loader, a picture loader, a reload), so 8 leave each of them room while
+// hosts that never answer cost at most 8 threads and their stacks.
+inline constexpr int lookup_thread_limit = 8;
+
 // The numeric addresses of `host` ("127.0.0.1", "::1"), in the order to try them; empty when the lookup
 // fails, when `deadline` passes or when `give_up` returns true (asked every 100 ms). A numeric host is
-// its own answer. A name is looked up on a thread of its own that owns what it works on, so a caller
-// that gives up leaves the lookup to end by itself; a caller that asks for a name whose lookup is still
-// in progress, given up on or not, waits for that one.
+// its own answer. A name is looked up on a thread of its own, which shares with its callers only what
+// lives until the process ends (the table of lookups in progress, never destroyed) or what it co-owns
+// (its answer, the stand-in), so a caller that gives up leaves the lookup to end by itself. A caller that
+// asks for a name whose lookup is still in progress, given up on or not, waits for that one; while
+// lookup_thread_limit lookups run, a caller for a new name waits for one of them to end.
 std::vector<Text> look_up_host(const Text& host, std::chrono::steady_clock::time_point deadline,
                                const std::function<bool()>& give_up);
 
