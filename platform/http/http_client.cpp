@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <new>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -226,16 +227,47 @@ namespace {
 
 using Transfer = HttpRequest::Transfer;
 
-// The body goes into the buffer its header block sized: nothing here but the limit and the copy.
-std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
+// What a write or header callback returns to make curl end the transfer with a write error.
+constexpr std::size_t abort_transfer = 0;
+
+// Room for `more` bytes after the body: twice its room, as a vector grows, but never past the size limit,
+// so that a body without an announced length never holds room for more than it may bring.
+void make_room(Transfer& transfer, std::size_t more)
+{
+    Bytes& body = transfer.body;
+    if (more <= body.capacity() - body.size())
+        return;
+    body.reserve(std::min(std::max(2 * body.capacity(), body.size() + more), transfer.body_size_limit));
+}
+
+// A body that ended short of its room (a host announced more than it sent, or the last doubling went past
+// the end) is copied into a buffer of its size and the room given back: a caller may keep a body as long
+// as the program runs, and reserved room counts against the address space even where nothing touched it.
+// Where the copy cannot be had, the body keeps its room.
+void fit_to_size(Bytes& body)
+{
+    if (body.capacity() > body.size())
+        body.shrink_to_fit();
+}
+
+// Every byte of a body enters here, so this is where a transfer ends: when this thread's transfers are
+// abandoned (asked at each write, so an abandoned download takes at most one write more, however much
+// curl reads between two looks of the multi loop), past its size limit, or when its buffer cannot grow.
+// No exception may cross curl's C frames.
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) noexcept
 {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::size_t length = size * count;
-    if (length > transfer.body_size_limit - transfer.body.size())
-        return 0; // ends the transfer with a write error
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
-    transfer.body.insert(transfer.body.end(), bytes, bytes + length);
-    return length;
+    try {
+        if (transfers_abandoned() || length > transfer.body_size_limit - transfer.body.size())
+            return abort_transfer;
+        make_room(transfer, length);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+        transfer.body.insert(transfer.body.end(), bytes, bytes + length);
+        return length;
+    } catch (...) {
+        return abort_transfer;
+    }
 }
 
 // The value of a Content-Length line, -1 for any other line or a value that is not a length.
@@ -254,17 +286,27 @@ long long content_length(std::string_view line)
     return error == std::errc() && end == line.data() + line.size() ? length : -1;
 }
 
-std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user)
+// Room for the whole announced body before its first byte: it is copied once, never moved. When that
+// much cannot be had (a host may announce far more than it sends), the body grows as it arrives instead.
+void reserve_announced_body(Transfer& transfer)
 {
-    auto& transfer = *static_cast<Transfer*>(user);
-    std::string_view line(data, size * count);
+    try {
+        transfer.body.reserve(static_cast<std::size_t>(transfer.announced_length));
+        advise_huge_pages(transfer.body);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+std::size_t header_line(Transfer& transfer, std::string_view line)
+{
+    const std::size_t taken = line.size();
     // Each response of the exchange (interim ones, redirects) starts a new block: the last one stays.
     if (line.starts_with("HTTP/")) {
         transfer.header_block.clear();
         transfer.header_block_complete = false;
         transfer.announced_length = -1;
     } else if (transfer.header_block_complete) {
-        return size * count; // trailers after a chunked body are not part of the block
+        return taken; // trailers after a chunked body are not part of the block
     }
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.remove_suffix(1);
@@ -273,7 +315,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     if (!line.empty()) {
         if (const long long length = content_length(line); length >= 0)
             transfer.announced_length = length;
-        return size * count;
+        return taken;
     }
 
     transfer.header_block_complete = true;
@@ -283,20 +325,27 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
         // A HEAD response has no body even when it announces one: stop here instead of waiting for it.
         if (status >= 200) {
             transfer.head_response_complete = true;
-            return 0;
+            return abort_transfer;
         }
     }
-    // Room for the whole announced body before its first byte: it is copied once, never moved. A length
-    // past the size limit fails the transfer without a byte of it.
+    // A length past the size limit fails the transfer without a byte of it.
     if (transfer.announced_length > 0 &&
-        static_cast<unsigned long long>(transfer.announced_length) <= transfer.body_size_limit) {
-        transfer.body.reserve(static_cast<std::size_t>(transfer.announced_length));
-        advise_huge_pages(transfer.body);
-    }
-    return size * count;
+        static_cast<unsigned long long>(transfer.announced_length) <= transfer.body_size_limit)
+        reserve_announced_body(transfer);
+    return taken;
 }
 
-curl_socket_t on_open_socket(void* user, curlsocktype purpose, curl_sockaddr* address)
+// No exception may cross curl's C frames: a header block that cannot be kept fails the transfer.
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) noexcept
+{
+    try {
+        return header_line(*static_cast<Transfer*>(user), std::string_view(data, size * count));
+    } catch (...) {
+        return abort_transfer;
+    }
+}
+
+curl_socket_t on_open_socket(void* user, curlsocktype purpose, curl_sockaddr* address) noexcept
 {
     auto& transfer = *static_cast<Transfer*>(user);
     if (purpose == CURLSOCKTYPE_IPCXN && transfer.connected_socket >= 0) {
@@ -307,7 +356,7 @@ curl_socket_t on_open_socket(void* user, curlsocktype purpose, curl_sockaddr* ad
     return fd < 0 ? CURL_SOCKET_BAD : fd;
 }
 
-int on_socket_options(void* user, curl_socket_t fd, curlsocktype)
+int on_socket_options(void* user, curl_socket_t fd, curlsocktype) noexcept
 {
     auto& transfer = *static_cast<Transfer*>(user);
     if (fd != transfer.handed_over_socket)
@@ -609,13 +658,17 @@ bool HttpRequest::send(const Text& headers, const Bytes& body)
     }
 
     const CURLcode result = perform(curl);
-    if (result == CURLE_OK || transfer.head_response_complete)
+    if (result == CURLE_OK || transfer.head_response_complete) {
+        fit_to_size(transfer.body);
         return true;
+    }
     // A write error is the body past its size limit: only on_body refuses bytes.
     const bool abandoned = result == CURLE_OPERATION_TIMEDOUT || result == CURLE_ABORTED_BY_CALLBACK ||
                            result == CURLE_FILESIZE_EXCEEDED || result == CURLE_WRITE_ERROR;
     if (abandoned)
         Bytes().swap(transfer.body);
+    else
+        fit_to_size(transfer.body);
     return false;
 }
 
