@@ -37,11 +37,22 @@ void RawHttpServer::serve()
                 std::lock_guard lock(mutex_);
                 requests_.push_back(std::move(request));
             }
-            ::send(fd, response_.data(), response_.size(), MSG_NOSIGNAL);
+            send_response(fd);
         }
         ::shutdown(fd, SHUT_WR);
         ::close(fd);
     }
+}
+
+void RawHttpServer::send_response(int fd)
+{
+    if (response_.empty())
+        return;
+    const std::size_t all_but_last = response_.size() - 1;
+    if (::send(fd, response_.data(), all_but_last, MSG_NOSIGNAL) != static_cast<ssize_t>(all_but_last))
+        return;
+    ++short_of_last_byte_;
+    ::send(fd, response_.data() + all_but_last, 1, MSG_NOSIGNAL);
 }
 
 platform::Text RawHttpServer::url(const platform::Text& path) const

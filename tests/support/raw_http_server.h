@@ -11,8 +11,9 @@ namespace quvanto::testing {
 
 // A server on 127.0.0.1 at a free port that shows the exact bytes on the wire: it reads each request
 // (its header block and a Content-Length body), records it, writes `response` byte for byte and closes
-// the connection. A response cut short thus looks like a server that closes mid-body. One connection at
-// a time; stops in its destructor.
+// the connection. A response cut short thus looks like a server that closes mid-body. Its last byte goes
+// out only after the rest is counted as sent, so a client can tell its last read from the ones before. One
+// connection at a time; stops in its destructor.
 class RawHttpServer
 {
 public:
@@ -26,14 +27,18 @@ public:
     platform::Text url(const platform::Text& path = "/") const;
     // The requests received so far, in order, as they came.
     std::vector<platform::Text> requests() const;
+    // Responses sent so far but for their last byte.
+    int responses_short_of_last_byte() const { return short_of_last_byte_; }
 
 private:
     void serve();
+    void send_response(int fd);
 
     platform::Text response_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
+    std::atomic<int> short_of_last_byte_{0};
     mutable std::mutex mutex_;
     std::vector<platform::Text> requests_;
     std::thread thread_;

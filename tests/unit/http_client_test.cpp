@@ -9,15 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -41,17 +46,19 @@ Text as_text(const Bytes& bytes)
     return Text(bytes.begin(), bytes.end());
 }
 
-std::optional<HttpRequest> open_request(const RawHttpServer& server, const Text& verb = "GET")
+std::optional<HttpRequest> open_request(const RawHttpServer& server, const Text& verb = "GET",
+                                        const TransferLimits& request_limits = limits)
 {
     auto session = HttpSession::open("agent");
-    auto connection = session->connect("127.0.0.1", server.port(), limits);
+    auto connection = session->connect("127.0.0.1", server.port(), request_limits);
     if (!connection)
         return std::nullopt;
     return connection->open_request(verb, "/x", "HTTP/1.1", http_flag::reload);
 }
 
 // Stands in for the system's resolver while it lives: "named.test" is 127.0.0.1 at once, and
-// "silent.test" does not answer until the stand-in goes. Counts the lookups.
+// "silent.test" and the names that end in ".silent.test" do not answer until the stand-in goes. Counts
+// the lookups, and those waiting for an answer.
 class StandInResolver
 {
 public:
@@ -60,8 +67,10 @@ public:
         detail::replace_name_lookup([state = state_](const Text& host) -> std::optional<Text> {
             std::unique_lock lock(state->mutex);
             ++state->lookups;
-            if (host == "silent.test")
+            if (host == "silent.test" || host.ends_with(".silent.test")) {
+                ++state->unanswered;
                 state->released_changed.wait(lock, [&] { return state->released; });
+            }
             return host == "named.test" ? std::optional<Text>("127.0.0.1") : std::nullopt;
         });
     }
@@ -80,6 +89,11 @@ public:
         const std::lock_guard lock(state_->mutex);
         return state_->lookups;
     }
+    int unanswered() const
+    {
+        const std::lock_guard lock(state_->mutex);
+        return state_->unanswered;
+    }
 
 private:
     // Shared with lookups that may outlive the stand-in.
@@ -89,6 +103,7 @@ private:
         std::condition_variable released_changed;
         bool released = false;
         int lookups = 0;
+        int unanswered = 0;
     };
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
@@ -97,6 +112,23 @@ int thread_count()
 {
     const std::filesystem::directory_iterator tasks("/proc/self/task");
     return static_cast<int>(std::distance(begin(tasks), end(tasks)));
+}
+
+// Waits, without a time limit of its own, until `done` holds or about ten seconds have passed.
+template <typename Condition> bool eventually(Condition done)
+{
+    for (int i = 0; i < 1000 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+}
+
+// The size of this process's address space, in bytes.
+std::size_t address_space_size()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
 TEST(HttpClient, OpensFailForBadArguments)
@@ -347,6 +379,113 @@ TEST(HttpClient, ANameLookupThatNeverAnswersEndsWithItsRequest)
     for (int i = 0; i < 200 && thread_count() > threads_before; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(thread_count(), threads_before);
+}
+
+TEST(HttpClient, NameLookupsInFlightStayWithinTheProgramWideLimit)
+{
+    {
+        const StandInResolver resolver;
+        // Lookups that never answer take every place, each for a request of its own that waits on.
+        std::atomic<bool> done{false};
+        std::vector<std::thread> holders;
+        for (int i = 0; i < detail::lookup_thread_limit; ++i)
+            holders.emplace_back([i, &done] {
+                const TransferAbandonScope scope([&] { return done.load(); });
+                http_read_file("http://" + std::to_string(i) + ".silent.test:80/x",
+                               {std::chrono::seconds(60), 1 << 20});
+            });
+        ASSERT_TRUE(eventually([&] { return resolver.unanswered() == detail::lookup_thread_limit; }));
+
+        // A request for one more name waits for a place and ends with its request instead.
+        struct Case
+        {
+            const char* label;
+            std::chrono::milliseconds time_limit;
+            std::optional<std::chrono::milliseconds> abandoned_after;
+        };
+        const Case cases[] = {
+            {"the time limit", std::chrono::milliseconds(500), std::nullopt},
+            {"an abandon scope", std::chrono::seconds(60), std::chrono::milliseconds(300)},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.label);
+            const auto start = Clock::now();
+            const TransferAbandonScope scope(
+                [&] { return c.abandoned_after && Clock::now() - start > *c.abandoned_after; });
+            EXPECT_TRUE(http_read_file("http://one-more.silent.test:80/x", {c.time_limit, 1 << 20}).empty());
+        }
+        EXPECT_EQ(resolver.lookups(), detail::lookup_thread_limit) << "no lookup past the limit ever started";
+        done = true;
+        for (std::thread& holder : holders)
+            holder.join();
+    }
+    // Once the lookups end, their places are free again.
+    const StandInResolver resolver;
+    LoopbackServer server;
+    server.serve("/x", "found");
+    EXPECT_EQ(as_text(http_read_file("http://named.test:" + std::to_string(server.port()) + "/x", limits)), "found");
+}
+
+TEST(HttpClient, AnAbandonedTransferEndsAtItsNextWrite)
+{
+    // The abandon turns once all of the answer but its last byte is on its way. Reading that byte ends
+    // the transfer, so only the write that brings it can still see the abandon; the multi loop may
+    // happen to look in between, hence a few rounds.
+    const Text body(256 * 1024, 'a');
+    for (int round = 0; round < 3; ++round) {
+        RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        const TransferAbandonScope scope([&] { return server.responses_short_of_last_byte() > 0; });
+        EXPECT_TRUE(http_read_file(server.url(), limits).empty()) << "round " << round;
+    }
+}
+
+TEST(HttpClient, ABodyKeepsNoRoomBeyondWhatItHolds)
+{
+    constexpr std::size_t announced = 64 << 20;
+    const TransferLimits roomy{std::chrono::seconds(10), announced};
+    struct Case
+    {
+        const char* label;
+        Text response;
+        Text body;
+    };
+    const Case cases[] = {
+        {"announced far more than it sent",
+         "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(announced) + "\r\n\r\nshort", "short"},
+        {"no length, grown as it came", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + Text(300'000, 'a'),
+         Text(300'000, 'a')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        RawHttpServer server(c.response);
+        auto request = open_request(server, "GET", roomy);
+        ASSERT_TRUE(request);
+        request->send({}, {});
+        const Bytes body = request->take_body();
+        EXPECT_EQ(as_text(body), c.body);
+        EXPECT_EQ(body.capacity(), body.size());
+    }
+}
+
+// Runs in a child process: the limit on its address space is for good.
+TEST(HttpClientDeathTest, AnAnnouncedLengthWithNoRoomForItGrowsTheBodyInstead)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's allocator ends the process instead of failing an allocation";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr std::size_t announced = 255 << 20;
+    RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(announced) + "\r\n\r\nshort");
+    const auto fetch_with_no_room_for_it = [&server] {
+        // Room for the request, none for the announced body.
+        const rlimit address_space{address_space_size() + (64 << 20), RLIM_INFINITY};
+        setrlimit(RLIMIT_AS, &address_space);
+        auto request = open_request(server, "GET", {std::chrono::seconds(10), 256 << 20});
+        if (request)
+            request->send({}, {});
+        return request && as_text(request->take_body()) == "short";
+    };
+    EXPECT_EXIT(std::_Exit(fetch_with_no_room_for_it() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 // Runs in a child process: the stop request is for good.
