@@ -502,6 +502,17 @@ std::optional<HttpSession> HttpSession::open(const Text& agent, const Text& prox
 
 HttpSession::HttpSession(Text agent, Text proxy) : agent_(std::move(agent)), proxy_(std::move(proxy)) {}
 
+// The way of a request, and where to change what:
+// - connect() (below) checks the host and, without a proxy, looks its name up once for the whole request
+//   (name_lookup.cpp: a thread per name, the program-wide limit on them, the tests' stand-in), then opens
+//   the TCP connection itself (connect_socket), both within the time limit and the abandon check.
+// - open_request() takes the open socket over and writes the address found as curl's resolve entry
+//   "host:port:address" (CURLOPT_RESOLVE), so curl never looks the host up again, redirects included.
+// - send() sets the easy handle up: on_open_socket hands curl the open socket instead of a new one, and
+//   on_socket_options tells curl that it is connected already.
+// - perform() runs the exchange on a multi handle, looking at each check interval for an abandon, the stop
+//   flag or a stall; on_header sizes the body from its Content-Length, and on_body takes every byte of it,
+//   keeping the abandon check, the size limit and a failed allocation there.
 std::optional<HttpConnection> HttpSession::connect(const Text& host, int port, const TransferLimits& limits) const
 {
     if (!valid_host(host) || port < 0 || port > 65535)
