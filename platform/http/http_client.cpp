@@ -297,6 +297,7 @@ void reserve_announced_body(Transfer& transfer)
     }
 }
 
+// Takes one header line as curl hands it over; returns what curl is to be told was taken.
 std::size_t header_line(Transfer& transfer, std::string_view line)
 {
     const std::size_t taken = line.size();
@@ -673,7 +674,8 @@ bool HttpRequest::send(const Text& headers, const Bytes& body)
         fit_to_size(transfer.body);
         return true;
     }
-    // A write error is the body past its size limit: only on_body refuses bytes.
+    // A write error is a callback's refusal: an abandon seen at a write, the body past its size limit or
+    // memory that could not be had.
     const bool abandoned = result == CURLE_OPERATION_TIMEDOUT || result == CURLE_ABORTED_BY_CALLBACK ||
                            result == CURLE_FILESIZE_EXCEEDED || result == CURLE_WRITE_ERROR;
     if (abandoned)
