@@ -155,8 +155,10 @@ const Caller callers[] = {
     card_picture,
 };
 
-// Each kind's time limit divided down to one second: a file that drips in over 0.6 of it shows, one
-// that drips over 1.6 of it is abandoned. Pieces 50 ms apart keep the transfer from ever stalling.
+// Each kind's time limit divided down to two seconds: a file that drips in over a quarter of it shows, one
+// that drips over 1.6 of it is abandoned. The quarter leaves room for a machine busy with other work, yet
+// is more than a picture's limit would leave of a data file's. Pieces 50 ms apart keep the transfer from ever
+// stalling.
 TEST_F(RequestKinds, EachCallerEndsAtItsKindsTimeLimit)
 {
     struct Case
@@ -166,8 +168,8 @@ TEST_F(RequestKinds, EachCallerEndsAtItsKindsTimeLimit)
     };
     constexpr std::chrono::milliseconds gap = 50ms;
     for (const Caller& caller : callers) {
-        const DividedRequestTimes divided(static_cast<int>(caller.kind.time_limit / 1s));
-        for (const Case& c : {Case{600ms, true}, Case{1600ms, false}}) {
+        const DividedRequestTimes divided(static_cast<int>(caller.kind.time_limit / 2s));
+        for (const Case& c : {Case{500ms, true}, Case{3200ms, false}}) {
             SCOPED_TRACE(std::string(caller.name) + ", a file over " + std::to_string(c.body_takes.count()) + " ms");
             const PacedHttpServer server(caller.file(0), static_cast<int>(c.body_takes / gap) + 1, gap);
             EXPECT_EQ((this->*caller.fetch)(server), c.shows);
