@@ -58,6 +58,12 @@ int DecodeTurns::free_turns() const
     return free_;
 }
 
+int DecodeTurns::waiters() const
+{
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(waiting_.size());
+}
+
 void DecodeTurns::end_turn()
 {
     {
@@ -69,7 +75,9 @@ void DecodeTurns::end_turn()
 
 DecodeTurns& picture_decode_turns()
 {
-    static DecodeTurns turns(
+    // Never destroyed: a detached loader may still wait for a turn or hold one while exit() runs the
+    // destructors of static objects.
+    static DecodeTurns& turns = *new DecodeTurns(
         std::min(most_decodes_at_once, std::max(1, static_cast<int>(std::thread::hardware_concurrency()))));
     return turns;
 }

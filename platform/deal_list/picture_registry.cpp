@@ -19,7 +19,9 @@ struct Registry
 
 Registry& registry()
 {
-    static Registry instance;
+    // Never destroyed: a detached loader may register the picture it decoded while exit() runs the
+    // destructors of static objects.
+    static Registry& instance = *new Registry;
     return instance;
 }
 

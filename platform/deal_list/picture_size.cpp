@@ -17,7 +17,9 @@ struct PictureSize
 
 PictureSize& picture_size()
 {
-    static PictureSize instance;
+    // Never destroyed: a detached loader's decode may ask for the size while exit() runs the destructors
+    // of static objects.
+    static PictureSize& instance = *new PictureSize;
     return instance;
 }
 

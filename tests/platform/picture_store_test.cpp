@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -20,6 +21,18 @@ namespace {
 
 using platform::Bytes;
 using platform::PictureStore;
+
+// Waits until the condition holds, up to a bound far beyond any healthy run; false if it never does.
+bool eventually(const std::function<bool()>& condition)
+{
+    const auto give_up_at = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > give_up_at)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 // Picture bytes and the size the store must decode them to.
 struct DecodeCase
@@ -187,29 +200,31 @@ TEST(PictureStoreTest, PicturesDecodeOnlyInTheirTurnAndALoaderNoLongerWantedGive
 
     PictureStore store;
     store.create();
-    {
-        std::vector<DecodeTurns::Turn> taken;
-        for (int i = 0; i < at_once; ++i)
-            taken.push_back(*turns.wait({}));
-        EXPECT_EQ(turns.free_turns(), 0);
+    const Bytes png = saved("PNG");
+    std::vector<DecodeTurns::Turn> taken;
+    for (int i = 0; i < at_once; ++i)
+        taken.push_back(*turns.wait({}));
+    EXPECT_EQ(turns.free_turns(), 0);
 
-        // Every turn is taken: this add waits, and gives up once it is no longer wanted.
-        const auto asked_at = std::chrono::steady_clock::now();
-        const auto no_longer_wanted = [asked_at] {
-            return std::chrono::steady_clock::now() - asked_at > std::chrono::milliseconds(100);
-        };
-        EXPECT_EQ(store.add_picture(saved("PNG"), no_longer_wanted), -1);
-        EXPECT_EQ(store.count(), 0) << "decoded without a turn";
+    // Every turn is taken: this add waits, and leaves the queue once it is no longer wanted.
+    std::atomic<bool> wanted{true};
+    std::atomic<int> unwanted_index{0};
+    std::thread unwanted([&] { unwanted_index = store.add_picture(png, [&wanted] { return !wanted; }); });
+    EXPECT_TRUE(eventually([&] { return turns.waiters() == 1; }));
+    wanted = false;
+    EXPECT_TRUE(eventually([&] { return turns.waiters() == 0; })) << "a loader no longer wanted keeps its place";
 
-        // A waiter that is still wanted gets the first turn that ends.
-        std::atomic<int> index{0};
-        std::thread waiter([&] { index = store.add_picture(saved("PNG")); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_EQ(index, 0) << "decoded without a turn";
-        taken.pop_back();
-        waiter.join();
-        EXPECT_EQ(index, 1);
-    }
+    // A waiter that is still wanted gets the first turn that ends.
+    std::atomic<int> index{0};
+    std::thread waiter([&] { index = store.add_picture(png); });
+    EXPECT_TRUE(eventually([&] { return turns.waiters() == 1; }));
+    EXPECT_EQ(store.count(), 0) << "decoded without a turn";
+    taken.pop_back();
+    waiter.join();
+    unwanted.join();
+    EXPECT_EQ(unwanted_index, -1);
+    EXPECT_EQ(index, 1);
+    taken.clear();
     EXPECT_EQ(turns.free_turns(), at_once) << "every turn comes back";
 }
 
@@ -227,13 +242,42 @@ TEST(PictureStoreTest, DecodeTurnsComeInTheOrderAsked)
             std::lock_guard lock(order_mutex);
             order.push_back(i);
         });
-        // Each waiter is in the queue before the next one comes.
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        // Each waiter holds its place in the queue before the next one asks.
+        EXPECT_TRUE(eventually([&] { return turns.waiters() == i + 1; })) << "waiter " << i;
     }
     first.reset();
     for (std::thread& waiter : waiters)
         waiter.join();
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST(PictureStoreTest, ATurnThatEndsGoesToTheOldestWaiterNotToANewcomer)
+{
+    using platform::detail::DecodeTurns;
+    DecodeTurns turns(1);
+    std::optional<DecodeTurns::Turn> held = turns.wait({});
+    // The oldest waiter is kept inside its question whether it is still wanted (outside the queue's lock,
+    // its place kept) while the turn ends and a newcomer asks.
+    std::atomic<bool> asking{false};
+    std::atomic<bool> may_answer{false};
+    std::atomic<bool> oldest_served{false};
+    std::thread oldest([&] {
+        const auto turn = turns.wait([&] {
+            asking = true;
+            while (!may_answer)
+                std::this_thread::yield();
+            return false;
+        });
+        oldest_served = turn.has_value();
+    });
+    EXPECT_TRUE(eventually([&] { return asking.load(); }));
+    held.reset();
+    EXPECT_FALSE(turns.wait([] { return true; }).has_value()) << "the newcomer took the turn ahead of its elder";
+    may_answer = true;
+    oldest.join();
+    EXPECT_TRUE(oldest_served);
+    EXPECT_EQ(turns.free_turns(), 1);
+    EXPECT_EQ(turns.waiters(), 0);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
 
-// Internal to the deal list: turns to decode a picture. A decode can take tens of megabytes on its way in,
-// so however many loaders run, only a few decode at once; the others wait their turn in the order they
-// came. Qt-free.
+// Internal to the deal list: turns to decode a picture. A decode may take up to the picture store's
+// per-picture limit on its way in, so however many loaders run, only a few decode at once; the others
+// wait their turn in the order they came. Qt-free.
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -39,6 +39,8 @@ public:
 
     // Turns free now. Any thread.
     int free_turns() const;
+    // Callers in the queue now, each holding its place from the moment it asked. Any thread.
+    int waiters() const;
 
 private:
     void end_turn();
@@ -50,7 +52,8 @@ private:
     std::set<std::uint64_t> waiting_; // tickets, oldest first
 };
 
-// The program's turns, shared by every picture store: as many as the machine has cores, at most 4.
+// The program's turns, shared by every picture store: as many as the machine has cores, at most 4. They
+// live until the process ends, so a loader thread nobody joins may wait or decode during exit().
 DecodeTurns& picture_decode_turns();
 
 } // namespace platform::detail
