@@ -1,13 +1,16 @@
 // The picture store: which bytes become pictures, and the handles the deal list is given.
 #include "platform/deal_list/internal/decode_turns.h"
+#include "platform/deal_list/internal/jpeg_decode_cost.h"
 #include "platform/deal_list/internal/picture_registry.h"
 #include "platform/deal_list/internal/picture_size.h"
 #include "platform/deal_list/picture_store.h"
+#include "tests/support/jpeg_maker.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -21,6 +24,8 @@ namespace {
 
 using platform::Bytes;
 using platform::PictureStore;
+using quvanto::testing::grey_jpeg;
+using quvanto::testing::JpegSampling;
 
 // Waits until the condition holds, up to a bound far beyond any healthy run; false if it never does.
 bool eventually(const std::function<bool()>& condition)
@@ -145,6 +150,104 @@ TEST(PictureStoreTest, DecodesNoLargerThanTheLargestPictureElement)
         EXPECT_EQ(picture->size(), c.size) << c.label;
         const QColor middle = picture->pixelColor(picture->width() / 2, picture->height() / 2);
         EXPECT_TRUE(middle.green() > 240 && middle.red() < 16 && middle.blue() < 16) << c.label << ": JPEG is near";
+    }
+}
+
+TEST(PictureStoreTest, ReadsWhatAJpegDecoderWillAllocateFromItsHeader)
+{
+    using quvanto::testing::JpegScans;
+    const std::vector<JpegSampling> grey = {{1, 1}};
+    const std::vector<JpegSampling> full_colour = {{1, 1}, {1, 1}, {1, 1}};
+    const std::vector<JpegSampling> quarter_colour = {{2, 2}, {1, 1}, {1, 1}};
+    const std::vector<JpegSampling> half_colour = {{2, 1}, {1, 1}, {1, 1}};
+    struct Case
+    {
+        const char* label;
+        Bytes bytes;
+        QSize drawn;
+        std::uint64_t expected;
+    };
+    const Case cases[] = {
+        // 1024 x 1024 blocks of 128 bytes per component, and the picture decoded at 1/8: 1024 x 1024 x 4.
+        {"progressive 8192 x 8192, full colour",
+         grey_jpeg(8192, 8192, JpegScans::progressive, full_colour),
+         {240, 240},
+         3ULL * 1024 * 1024 * 128 + 1024 * 1024 * 4},
+        {"baseline 8192 x 8192, one scan",
+         grey_jpeg(8192, 8192, JpegScans::interleaved, full_colour),
+         {240, 240},
+         1024 * 1024 * 4},
+        // Luma 126 x 126 blocks (whole MCUs of 2 x 2), each chroma 63 x 63; decoded at 2/8: 251 x 250.
+        {"progressive 1001 x 999, quarter colour",
+         grey_jpeg(1001, 999, JpegScans::progressive, quarter_colour),
+         {240, 240},
+         (126 * 126 + 2 * 63 * 63) * 128 + 251 * 250 * 4},
+        {"baseline 1001 x 999, a scan per component",
+         grey_jpeg(1001, 999, JpegScans::one_per_component, quarter_colour),
+         {240, 240},
+         (126 * 126 + 2 * 63 * 63) * 128 + 251 * 250 * 4},
+        // Luma 3 blocks across rounded up to 4, 2 down; each chroma 2 x 2; decoded whole.
+        {"progressive 17 x 9, half colour",
+         grey_jpeg(17, 9, JpegScans::progressive, half_colour),
+         {17, 9},
+         (4 * 2 + 2 * 2 * 2) * 128 + 17 * 9 * 4},
+        {"baseline grey, decoded whole", grey_jpeg(100, 50, JpegScans::interleaved, grey), {100, 50}, 100 * 50 * 4},
+    };
+    for (const Case& c : cases) {
+        const auto layout = platform::detail::read_jpeg_layout(c.bytes.data(), c.bytes.size());
+        ASSERT_TRUE(layout) << c.label;
+        EXPECT_EQ(platform::detail::jpeg_decode_bytes(*layout, c.drawn.width(), c.drawn.height()), c.expected)
+            << c.label;
+    }
+
+    // Stray bytes before a marker are skipped, as the decoder skips them.
+    Bytes stray = grey_jpeg(8192, 8192, JpegScans::progressive, grey);
+    const std::size_t after_quantisation = 2 + 4 + 65;
+    stray.insert(stray.begin() + after_quantisation, {'x', 'y', 0xFF, 0x00, 0xFF});
+    const auto stray_layout = platform::detail::read_jpeg_layout(stray.data(), stray.size());
+    ASSERT_TRUE(stray_layout);
+    EXPECT_TRUE(stray_layout->whole_picture_coefficients);
+    EXPECT_EQ(stray_layout->width, 8192u);
+
+    // Headers it cannot read are left to the decoder.
+    const Bytes baseline = grey_jpeg(64, 64, JpegScans::interleaved, grey);
+    Bytes lossless = baseline;
+    std::replace(lossless.begin() + 2, lossless.end(), std::uint8_t{0xC0}, std::uint8_t{0xC3});
+    const Bytes unread[] = {saved("PNG"), Bytes(baseline.begin(), baseline.begin() + 100), lossless};
+    for (const Bytes& bytes : unread)
+        EXPECT_FALSE(platform::detail::read_jpeg_layout(bytes.data(), bytes.size()));
+}
+
+TEST(PictureStoreTest, AdmitsAJpegByWhatItsDecoderWillAllocate)
+{
+    using quvanto::testing::JpegScans;
+    platform::detail::note_picture_element(240, 240);
+    PictureStore store;
+    store.create();
+    struct Case
+    {
+        const char* label;
+        Bytes bytes;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {"progressive 8192 x 8192: 128 MB of coefficients", grey_jpeg(8192, 8192, JpegScans::progressive), false},
+        {"the same as baseline: decoded at 1/8, then to its element", grey_jpeg(8192, 8192, JpegScans::interleaved),
+         true},
+        {"4096 x 4096 in a scan per component: 96 MB of coefficients",
+         grey_jpeg(4096, 4096, JpegScans::one_per_component, {{1, 1}, {1, 1}, {1, 1}}), false},
+        {"progressive 2000 x 2000, quarter colour: 12 MB",
+         grey_jpeg(2000, 2000, JpegScans::progressive, {{2, 2}, {1, 1}, {1, 1}}), true},
+    };
+    for (const Case& c : cases) {
+        const int index = store.add_picture(c.bytes);
+        EXPECT_EQ(index > 0, c.decoded) << c.label;
+        if (index <= 0)
+            continue;
+        const platform::detail::PicturePtr picture = platform::detail::find_picture(store.bitmap(index));
+        ASSERT_TRUE(picture) << c.label;
+        EXPECT_EQ(picture->size(), platform::detail::largest_picture_size()) << c.label;
+        EXPECT_NEAR(picture->pixelColor(120, 120).red(), 128, 2) << c.label << ": the grey it holds";
     }
 }
 

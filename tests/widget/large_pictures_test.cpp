@@ -3,6 +3,7 @@
 #include "catalogue/picture_loader.h"
 
 #include "tests/support/catalogue_test_window.h"
+#include "tests/support/jpeg_maker.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/png_maker.h"
 
@@ -30,9 +31,11 @@ TEST_F(LargePicturesTest, ShowsWhatFitsItsBoundsAndRefusesTheRest)
     serve("/8000.png", testing::solid_png(8000, 8000));
     serve("/30000.png", testing::png_header_only(30000, 30000));
     serve("/small.png", testing::solid_png(300, 200));
+    serve("/progressive.jpg", testing::grey_jpeg(8192, 8192, testing::JpegScans::progressive));
+    serve("/baseline.jpg", testing::grey_jpeg(8192, 8192, testing::JpegScans::interleaved));
     const auto list = deal_list();
     const platform::DealList::Generation generation = list->delete_all();
-    for (const char* path : {"/8000.png", "/30000.png", "/small.png"}) {
+    for (const char* path : {"/8000.png", "/30000.png", "/small.png", "/progressive.jpg", "/baseline.jpg"}) {
         const int card = list->append_card(generation);
         list->set_text(generation, card, 1, host.url(path));
     }
@@ -42,7 +45,9 @@ TEST_F(LargePicturesTest, ShowsWhatFitsItsBoundsAndRefusesTheRest)
     EXPECT_GT(list->value(1, 1), 0) << "8000 x 8000: decoded at the size it is drawn at";
     EXPECT_EQ(list->value(2, 1), -1) << "30000 x 30000: over the cap, refused from its header";
     EXPECT_GT(list->value(3, 1), 0) << "the card after it still gets its picture";
-    EXPECT_EQ(state_->picture_store.count(), 2);
+    EXPECT_EQ(list->value(4, 1), -1) << "progressive 8192 x 8192: its decoder would keep 128 MB, refused";
+    EXPECT_GT(list->value(5, 1), 0) << "the same picture as baseline: decoded at the size it is drawn at";
+    EXPECT_EQ(state_->picture_store.count(), 3);
 }
 
 } // namespace

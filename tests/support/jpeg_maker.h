@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/text/text.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace quvanto::testing {
+
+// How the picture's data is laid out in scans.
+enum class JpegScans {
+    interleaved,       // baseline: one scan that carries every component
+    one_per_component, // baseline: a scan for each component in turn
+    progressive,       // progressive: a first scan of the DC coefficients only, which a decoder accepts
+};
+
+struct JpegSampling
+{
+    int horizontal;
+    int vertical;
+};
+
+// A complete JPEG of one mid grey, with the given components' sampling factors (1 to 4). Every coefficient
+// is zero, so each 8 x 8 block costs a bit or two: a very large picture takes few bytes.
+platform::Bytes grey_jpeg(std::uint16_t width, std::uint16_t height, JpegScans scans,
+                          const std::vector<JpegSampling>& components = {{1, 1}});
+
+} // namespace quvanto::testing
