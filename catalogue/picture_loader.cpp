@@ -18,8 +18,8 @@ namespace {
 
 constexpr int cards_per_page = platform::DealList::cards_per_page;
 
-// One loader's hold on the deal list: the fill it serves and its own number among the loaders.
-struct LoaderTurn
+// One run of a picture loader: the fill it serves and its own number among the loaders.
+struct LoaderRun
 {
     ProgramState& state;
     platform::DealList& list;
@@ -34,24 +34,24 @@ struct LoaderTurn
     }
 };
 
-// Loads the pictures of the m cards after card k, moving k on. False once the turn is over: the caller
+// Loads the pictures of the m cards after card k, moving k on. False once the run is over: the caller
 // stops then.
-bool load_pictures(const LoaderTurn& turn, int& k, int m)
+bool load_pictures(const LoaderRun& run, int& k, int m)
 {
     for (int j = 1; j <= m; ++j) {
-        if (turn.over())
+        if (run.over())
             return false;
         ++k;
-        const Text address = turn.list.text(k, 1);
+        const Text address = run.list.text(k, 1);
         if (address.empty())
             continue;
         const Bytes body = http_request(address, request_limits::picture);
         // Over during the download: the transfer was abandoned, and these cards are no longer ours.
-        if (turn.over())
+        if (run.over())
             return false;
-        // Waits for its turn to decode, and gives it up once the loader's turn is over.
-        const int index = turn.state.picture_store.add_picture(body, [&turn] { return turn.over(); });
-        turn.list.set_picture_if_current(turn.generation, k, address, turn.state.picture_store.bitmap(index));
+        // Waits for its turn to decode, and gives it up once the loader's run is over.
+        const int index = run.state.picture_store.add_picture(body, [&run] { return run.over(); });
+        run.list.set_picture_if_current(run.generation, k, address, run.state.picture_store.bitmap(index));
     }
     return true;
 }
@@ -71,9 +71,9 @@ void load_page_pictures()
     const std::shared_ptr<platform::DealList> list = main_deal_list();
     if (!list)
         return;
-    const LoaderTurn turn{*state, *list, list->generation(), ++state->newest_picture_loader};
+    const LoaderRun run{*state, *list, list->generation(), ++state->newest_picture_loader};
     // An older loader stops between cards, and its transfer in progress is abandoned.
-    const platform::TransferAbandonScope abandon_when_over([&turn] { return turn.over(); });
+    const platform::TransferAbandonScope abandon_when_over([&run] { return run.over(); });
 
     int k = list->current_page() * cards_per_page - cards_per_page;
 
@@ -82,12 +82,12 @@ void load_page_pictures()
     if (page == pages) {
         // On the last page: the cards that page holds.
         const int m = cards_per_page - std::abs(list->card_count() - cards_per_page * pages);
-        if (!load_pictures(turn, k, m))
+        if (!load_pictures(run, k, m))
             return;
     }
 
     if (list->current_page() != list->page_count())
-        load_pictures(turn, k, cards_per_page);
+        load_pictures(run, k, cards_per_page);
 }
 
 } // namespace quvanto
