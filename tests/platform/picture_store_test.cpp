@@ -218,6 +218,8 @@ TEST(PictureStoreTest, ReadsWhatAJpegDecoderWillAllocateFromItsHeader)
         EXPECT_FALSE(platform::detail::read_jpeg_layout(bytes.data(), bytes.size()));
 }
 
+// The same 8192 x 8192 picture as baseline decodes: large_pictures_test shows it, as its reduction runs on
+// Qt's own threads, which ThreadSanitizer (that runs this test too) cannot see into.
 TEST(PictureStoreTest, AdmitsAJpegByWhatItsDecoderWillAllocate)
 {
     using quvanto::testing::JpegScans;
@@ -232,8 +234,6 @@ TEST(PictureStoreTest, AdmitsAJpegByWhatItsDecoderWillAllocate)
     };
     const Case cases[] = {
         {"progressive 8192 x 8192: 128 MB of coefficients", grey_jpeg(8192, 8192, JpegScans::progressive), false},
-        {"the same as baseline: decoded at 1/8, then to its element", grey_jpeg(8192, 8192, JpegScans::interleaved),
-         true},
         {"4096 x 4096 in a scan per component: 96 MB of coefficients",
          grey_jpeg(4096, 4096, JpegScans::one_per_component, {{1, 1}, {1, 1}, {1, 1}}), false},
         {"progressive 2000 x 2000, quarter colour: 12 MB",
