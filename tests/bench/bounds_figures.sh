@@ -11,7 +11,22 @@
 #   records  files of many records: a category file of 16 Mi empty records (32 MiB, one click of its
 #            category), a home file of 4 Mi empty records (8 MiB, at start), each also with as many empty
 #            records as the build's record limit takes, and a category file of 450,000 real records
-#            (clicked): peak resident size, and whether the window keeps answering pings.
+#            (clicked): peak resident size, and whether the window keeps answering pings;
+#   reloads  30 clicks of 配饰 50 ms apart after the start's loading, then 60 clicks 30 ms apart, while its
+#            file is a body that never ends, in 1 MiB pieces with no length: the most connections to the
+#            host at once, the connections 5 s after the last click, peak resident size;
+#   lengths  every data file announced with a Content-Length of 255 MiB, sent as it is and cut short, the
+#            program under a 3 GiB address-space limit: whether it ends by a signal, whether the main
+#            window shows and a category click asks for its cards' pictures, and its address space after
+#            the load beside the same with the files served as they are;
+#   progressive  every 女装 picture one progressive 8192 x 8192 JPEG; 女装 clicked, then 下一页 20 times
+#            200 ms apart: peak resident size and the longest answer to a ping;
+#   search   each category file that search covers holds one record short of the record limit, all named
+#            "a"; 搜索 clicked twice with the box empty: peak resident size and pings;
+#   lookups  1000 home cards, each card's picture on a host name of its own whose lookup never answers (a
+#            preloaded getaddrinfo, stalled_lookups.cpp); 100 clicks of 下一页 100 ms apart, then 600
+#            clicks 20 ms apart: the most threads at once, threads and address space at the end, pings,
+#            and whether a desktop close of the main window then ends the program with exit code 0.
 # It prints figures only and asserts nothing about them. SECTIONs pick some of the figures; all by default.
 # A run that passes 3 GB resident is stopped there, so as not to starve the machine.
 #
@@ -23,7 +38,8 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/figures_lib.sh"
-figures_start bounds_figures "clicks endless records" bounds-figures "${QUVANTO_BOUNDS_PORT:-8796}" "$@"
+figures_start bounds_figures "clicks endless records reloads lengths progressive search lookups" \
+    bounds-figures "${QUVANTO_BOUNDS_PORT:-8796}" "$@"
 
 # A run is stopped once the program passes this resident size.
 stop_mb=3072
@@ -56,17 +72,20 @@ PYTHON
 
 categories=(wuyuan nvzhuan nanzhuan shoujipeijian jiadian chihuo muyin xiebao meizhuan peishi)
 
-# record_sources COUNT PICTURE: COUNT records of about the size of a real one (290 bytes of GBK), in UTF-8,
-# each with its own address of PICTURE (the data host leaves out the query), then the closing lines.
+# record_sources COUNT PICTURE [PICTURE_HOST]: COUNT records of about the size of a real one (290 bytes of
+# GBK), in UTF-8, each with its own address of PICTURE (the data host leaves out the query), then the closing
+# lines. The pictures are on the data host unless PICTURE_HOST gives the address of theirs ("http://NAME/",
+# where "{i}" stands for the record's number).
 record_sources()
 {
-    python3 - "$1" "$host_url" "$2" <<'PYTHON'
+    python3 - "$1" "$host_url" "$2" "${3:-$host_url}" <<'PYTHON'
 import sys
-count, host, picture = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+count, host, picture, picture_host = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
 out = sys.stdout
 for i in range(1, count + 1):
     coupon = f"{host}coupon/{i}.html~" if i % 2 else ""
-    out.write(f"商品图片[{host}pictures/{picture}?n={i}]商品名字[Lumo 纯银锁骨项链 {i}]商品价格[{i % 90 + 9}.9]"
+    out.write(f"商品图片[{picture_host.replace('{i}', str(i))}pictures/{picture}?n={i}]"
+              f"商品名字[Lumo 纯银锁骨项链 {i}]商品价格[{i % 90 + 9}.9]"
               f"商品说明[百搭精致，送礼自用两相宜。Lumo官方旗舰店发货，七天无理由退换。]商品链接[{host}shop/{i}.html~]"
               f"商品有效期[至2016-12-31]优惠券链接[{coupon}]|\n")
 out.write("以上为全部商品\n更新[2016-12-05 08:30]\n")
@@ -78,14 +97,15 @@ publish()
     "$e2e_build/tools/publish/quvanto-publish" "$1" "$2" >/dev/null
 }
 
-# make_catalogue DIR HOME_RECORDS PICTURE: a home file of HOME_RECORDS records showing PICTURE, a category
-# file of one record for each category and a version file without notice.
+# make_catalogue DIR HOME_RECORDS PICTURE [PICTURE_HOST]: a home file of HOME_RECORDS records showing PICTURE
+# (on PICTURE_HOST, see record_sources), a category file of one record for each category and a version file
+# without notice.
 make_catalogue()
 {
     local dir=$1 src="$1-src" key
     mkdir -p "$src" "$dir/pictures"
     cp "$pictures"/* "$dir/pictures/"
-    record_sources "$2" "$3" >"$src/shuju.ini"
+    record_sources "$2" "$3" "${4:-}" >"$src/shuju.ini"
     for key in "${categories[@]}"; do
         record_sources 1 small.jpg >"$src/$key.dat"
     done
@@ -112,10 +132,18 @@ write_empty_records()
 
 # ---- processes --------------------------------------------------------------------------------------
 
-# start_endless_host ROOT PACE: a host serving ROOT whose peishi.dat never ends (see endless_host.py).
+# start_hostile_host ROOT [OPTION...]: a host serving ROOT that misbehaves as the OPTIONs of
+# hostile_host.py ask.
+start_hostile_host()
+{
+    start_host python3 "$here/hostile_host.py" "$1" "$port" "${@:2}"
+}
+
+# start_endless_host ROOT PIECE_BYTES [SECONDS]: a host serving ROOT whose peishi.dat never ends, sent in
+# pieces of PIECE_BYTES, one every SECONDS (as fast as the program takes them by default).
 start_endless_host()
 {
-    start_host python3 "$here/endless_host.py" "$1" "$port" peishi.dat "$2"
+    start_hostile_host "$1" --endless peishi.dat --piece "$2" --every "${3:-0}"
 }
 
 main_window()
@@ -130,6 +158,7 @@ begin_session()
     stopped_early=
     peak_mb=0
     most_threads=0
+    most_connections=0
     : >"$e2e_tmp/pings"
 }
 
@@ -160,23 +189,26 @@ threads()
 }
 
 # watch SECONDS [COMMAND...]: lets the program run for SECONDS, or until COMMAND succeeds, while keeping
-# its peak resident size in peak_mb and the most threads seen in most_threads; stops it early past
-# stop_mb. False once the program has ended or was stopped.
+# its peak resident size in peak_mb, the most threads seen in most_threads and the most connections to the
+# host seen in most_connections; stops it early past stop_mb. False once the program has ended or was
+# stopped.
 watch()
 {
-    local deadline=$(($(e2e_now_ms) + $1 * 1000)) peak rss count
+    local deadline=$(($(e2e_now_ms) + $1 * 1000)) peak rss count open
     shift
     while (($(e2e_now_ms) < deadline)); do
         (($# == 0)) || ! "$@" >/dev/null || return 0
         peak=$(status_mb VmHWM)
         rss=$(status_mb VmRSS)
         count=$(threads)
+        open=$(connections)
         if [[ -z $peak ]]; then
             stopped_early=" (the program ended)"
             return 1
         fi
         peak_mb=$peak
         ((count <= most_threads)) || most_threads=$count
+        ((open <= most_connections)) || most_connections=$open
         if ((rss > stop_mb)); then
             stopped_early=" (stopped past $stop_mb MB)"
             e2e_stop "$e2e_program_pid"
@@ -212,6 +244,22 @@ next_page=(518 805)
 accessories=(600 88)
 womenswear=(190 88)
 shoes_bags=(506 88)
+search_button=(863 88)
+
+# clicks_watched X Y COUNT DELAY_MS: the clicks of click_in_window, sent while watch samples the program,
+# then until the last of them. False once the program has ended or was stopped.
+clicks_watched()
+{
+    local clicker watched=0
+    click_in_window "$@" &
+    clicker=$!
+    watch $(($3 * $4 / 1000 + 60)) e2e_wait_gone "$clicker" 0 || {
+        watched=1
+        kill "$clicker" 2>/dev/null || true
+    }
+    wait "$clicker" 2>/dev/null || true
+    return "$watched"
+}
 
 # start_pings [WINDOW_ID]: pings the main window (or WINDOW_ID) in the background until stop_pings or
 # until the window goes (see window_ping.cpp).
@@ -259,6 +307,13 @@ g++ -std=c++20 -O2 -o "$e2e_tmp/window_ping" "$here/window_ping.cpp" -lX11
 e2e_make_stub_opener
 e2e_start_display 1920x1080
 
+# plain_catalogue: $e2e_tmp/plain, a catalogue of 40 home cards and one card for each category, all with
+# the small picture; made once.
+plain_catalogue()
+{
+    [[ -d $e2e_tmp/plain ]] || make_catalogue "$e2e_tmp/plain" 40 small.jpg
+}
+
 # ---- page turns over interlaced pictures ------------------------------------------------------------
 
 if wanted clicks; then
@@ -283,10 +338,13 @@ fi
 # ---- a category file that never ends ----------------------------------------------------------------
 
 if wanted endless; then
-    make_catalogue "$e2e_tmp/plain" 40 small.jpg
+    plain_catalogue
+    # Piece size in bytes and seconds between pieces.
+    declare -A endless_paces=([stream]="$((256 << 10)) 0" [drip]="1024 1")
     for pace in stream drip; do
         echo "== 10 clicks of 配饰 100 ms apart, its file a body that never ends ($pace)"
-        start_endless_host "$e2e_tmp/plain" "$pace"
+        # shellcheck disable=SC2086 # the pace is two arguments
+        start_endless_host "$e2e_tmp/plain" ${endless_paces[$pace]}
         start_program "endless-$pace"
         watch 2 || true
         if click_in_window "${accessories[@]}" 10 100 && watch 10; then
@@ -392,4 +450,217 @@ if wanted records; then
     publish "$e2e_tmp/real-category-source" "$real_file"
     echo "   its size: $(($(stat -c %s "$real_file") >> 20)) MiB"
     clicked_category_figures real-category "${shoes_bags[@]}"
+fi
+
+# ---- fast reloads of a category file that never ends ------------------------------------------------
+
+if wanted reloads; then
+    plain_catalogue
+    for run in "30 50" "60 30"; do
+        read -r clicks apart <<<"$run"
+        echo "== $clicks clicks of 配饰 $apart ms apart after the start's loading, its file a body that never" \
+            "ends, in 1 MiB pieces with no length"
+        start_endless_host "$e2e_tmp/plain" $((1 << 20))
+        start_program "reloads-$clicks"
+        # The start's own download of the file runs to its size limit first.
+        wait_loaded 200000
+        watch 1 && report "peak resident size after the start's loading" "$(peak_figure)" "-"
+        most_connections=0
+        if clicks_watched "${accessories[@]}" "$clicks" "$apart"; then
+            report "most connections to the host at once (from the first click)" "$most_connections" "<= 4"
+            if watch 5; then
+                report "connections to the host 5 s after the last click" "$(connections)" "<= 3"
+                watch 15 || true
+            fi
+        fi
+        report "peak resident size (until 20 s after the last click)" "$(peak_figure)" "< 800 MB"
+        stop_session
+    done
+fi
+
+# ---- data files announced far longer than they are --------------------------------------------------
+
+# ending NAME: how the program of session NAME ended, or "running".
+ending()
+{
+    local rc
+    rc=$(cat "$e2e_tmp/$1.rc" 2>/dev/null || true)
+    if [[ -z $rc ]]; then
+        echo running
+    elif ((rc > 128)); then
+        echo "by SIG$(kill -l $((rc - 128)))"
+    else
+        echo "exit code $rc"
+    fi
+}
+
+if wanted lengths; then
+    plain_catalogue
+    announced=$((255 << 20))
+    address_limit_kb=$((3 << 20))
+    declare -A lengths_hosts=([honest]="" [announced]="--announce $announced") address_space=()
+    for serving in honest announced; do
+        if [[ $serving == honest ]]; then
+            echo "== every data file served as it is, the program under a 3 GiB address-space limit"
+        else
+            echo "== every data file announced as $((announced >> 20)) MiB, sent as it is and cut short, the program" \
+                "under a 3 GiB address-space limit"
+        fi
+        # shellcheck disable=SC2086 # the options are separate arguments
+        start_hostile_host "$e2e_tmp/plain" ${lengths_hosts[$serving]}
+        # The limit of prlimit --as, on the soft side only, so that the script can lift it again.
+        ulimit -S -v "$address_limit_kb"
+        begin_session "lengths-$serving"
+        ulimit -S -v unlimited
+        if e2e_wait_for 30000 main_window >/dev/null; then
+            main_window_id=$(main_window)
+            report "main window" "shown" "shows"
+            wait_loaded 200000
+            if watch 2; then
+                address_space[$serving]=$(status_mb VmSize)
+                report "address space 2 s after the start's loading" "${address_space[$serving]} MB" \
+                    "<= 1.5 x honest"
+                asked=$(picture_requests small.jpg)
+                click_in_window "${shoes_bags[@]}"
+                if e2e_wait_for 10000 eval "((\$(picture_requests small.jpg) > $asked))"; then
+                    report "a click of 鞋包 asks for its card's picture" "yes" "yes"
+                else
+                    report "a click of 鞋包 asks for its card's picture" "no, in 10 s" "yes"
+                fi
+            fi
+        else
+            report "main window" "none in 30 s" "shows"
+        fi
+        report "how the program ended" "$(ending "lengths-$serving")" "running"
+        grep -m 1 'terminate called' "$e2e_tmp/lengths-$serving.log" | sed 's/^/   its log: /' || true
+        stop_session
+    done
+    if [[ -n ${address_space[honest]:-} && -n ${address_space[announced]:-} ]]; then
+        report "address space, announced lengths / honest" \
+            "$(awk -v a="${address_space[announced]}" -v h="${address_space[honest]}" 'BEGIN { printf "%.2f", a / h }')" \
+            "<= 1.5"
+    fi
+fi
+
+# ---- progressive pictures ---------------------------------------------------------------------------
+
+# make_progressive_picture: $pictures/progressive8192.jpg, an 8192 x 8192 progressive JPEG with no chroma
+# subsampling, so that a decoder must keep every coefficient of the picture before it can scale it.
+make_progressive_picture()
+{
+    local picture="$pictures/progressive8192.jpg"
+    [[ -s $picture ]] ||
+        convert -size 8192x8192 gradient:teal-white -interlace JPEG -sampling-factor 1x1 -quality 85 "$picture"
+    # A progressive JPEG's frame is SOF2 (FF C2), before its first scan (FF DA).
+    python3 - "$picture" <<'PYTHON' || echo "   $picture is not a progressive JPEG"
+import sys
+data = open(sys.argv[1], "rb").read()
+sys.exit(0 if 0 <= data.find(b"\xff\xc2") < data.find(b"\xff\xda") else 1)
+PYTHON
+    echo "   the picture: $(identify -format '%wx%h, %[interlace] interlace, sampling %[jpeg:sampling-factor]' \
+        "$picture"), $(($(stat -c %s "$picture") >> 10)) KiB"
+}
+
+if wanted progressive; then
+    make_progressive_picture
+    make_catalogue "$e2e_tmp/progressive" 40 small.jpg
+    # Enough cards for the first page and 20 more.
+    record_sources 200 progressive8192.jpg >"$e2e_tmp/progressive-src/nvzhuan.dat"
+    publish "$e2e_tmp/progressive-src/nvzhuan.dat" "$e2e_tmp/progressive/nvzhuan.dat"
+
+    echo "== 女装 clicked, every picture a progressive 8192 x 8192 JPEG, then 20 clicks of 下一页 200 ms apart"
+    start_datahost "$e2e_tmp/progressive"
+    start_program progressive
+    start_pings
+    wait_loaded 60000
+    watch 1 && report "peak resident size after the start's loading" "$(peak_figure)" "-"
+    if click_in_window "${womenswear[@]}" &&
+        watch 20 eval '(($(picture_requests progressive8192) >= 1))' &&
+        clicks_watched "${next_page[@]}" 20 200; then
+        watch 20 || true
+    fi
+    report "progressive pictures asked for" "$(picture_requests progressive8192)" "-"
+    report "peak resident size (until 20 s after the last click)" "$(peak_figure)" "< 600 MB"
+    stop_pings
+    report "longest answer to a ping, from the main window on" "$(ping_figure)" "responsive"
+    stop_session
+fi
+
+# ---- a search over full files -----------------------------------------------------------------------
+
+# searched_files: the data files that search covers, from the build's category table (search order not 0).
+searched_files()
+{
+    sed -n 's/.*"\([a-z]*\.dat\)", *[0-9]*, *[1-9][0-9]*,.*/\1/p' \
+        "$(cache_value CMAKE_HOME_DIRECTORY)/catalogue/categories.cpp"
+}
+
+if wanted search; then
+    make_catalogue "$e2e_tmp/search" 40 small.jpg
+    named_a=$(($(record_limit) - 1))
+    # A record is the name field that search reads and nothing else.
+    python3 -c 'import sys; sys.stdout.buffer.write("商品名字[a]|".encode("gbk") * int(sys.argv[1])
+        + "以上为全部商品\n更新[2016-12-05 08:30]\n".encode("gbk"))' "$named_a" |
+        write_data_file "$e2e_tmp/search-full.dat"
+    for file in $(searched_files); do
+        cp "$e2e_tmp/search-full.dat" "$e2e_tmp/search/$file"
+    done
+
+    echo "== $(searched_files | wc -l) searched category files of $named_a records named \"a\"," \
+        "搜索 clicked twice with the box empty"
+    start_datahost "$e2e_tmp/search"
+    start_program search
+    start_pings
+    wait_loaded 120000
+    watch 1 && report "peak resident size after the start's loading" "$(peak_figure)" "-"
+    for search in first second; do
+        click_in_window "${search_button[@]}" || break
+        watched=yes
+        watch 30 || watched=
+        report "peak resident size (until 30 s after the $search search)" "$(peak_figure)" "< 1 GB"
+        [[ -n $watched ]] || break
+    done
+    stop_pings
+    report "longest answer to a ping, from the main window on" "$(ping_figure)" "responsive"
+    stop_session
+fi
+
+# ---- name lookups that never answer -----------------------------------------------------------------
+
+if wanted lookups; then
+    g++ -std=c++20 -O2 -shared -fPIC -o "$e2e_tmp/stalled_lookups.so" "$here/stalled_lookups.cpp" -ldl
+    g++ -std=c++20 -O2 -o "$e2e_tmp/close_window" "$source_root/tests/e2e/close_window.cpp" -lX11
+    make_catalogue "$e2e_tmp/lookups" 1000 small.jpg "http://p{i}.stall.test:$port/"
+    for run in "100 100" "600 20"; do
+        read -r clicks apart <<<"$run"
+        echo "== 1000 home cards, each picture's host name a lookup that never answers; $clicks clicks of" \
+            "下一页 $apart ms apart"
+        start_datahost "$e2e_tmp/lookups"
+        : >"$e2e_tmp/stalled-$clicks"
+        LD_PRELOAD="$e2e_tmp/stalled_lookups.so" STALLED_LOOKUPS_LOG="$e2e_tmp/stalled-$clicks" \
+            start_program "lookups-$clicks"
+        start_pings
+        watch 2 || true
+        report "threads before the clicks" "$(threads)" "-"
+        if clicks_watched "${next_page[@]}" "$clicks" "$apart" && watch 10; then
+            report "threads 10 s after the last click" "$(threads)" "<= 48"
+            report "address space at its largest (VmPeak)" "$(status_mb VmPeak) MB" "-"
+        fi
+        report "most threads at once (sampled every 0.1 s)" "$most_threads" "<= 48"
+        report "names looked up through the stalling getaddrinfo" "$(sort -u "$e2e_tmp/stalled-$clicks" | wc -l)" \
+            "> 0"
+        stop_pings
+        report "longest answer to a ping, from the main window on" "$(ping_figure)" "responsive"
+        if [[ -n $main_window_id ]] && kill -0 "$e2e_program_pid" 2>/dev/null; then
+            closed=$(e2e_now_ms)
+            "$e2e_tmp/close_window" "$main_window_id"
+            if e2e_wait_for 10000 test -s "$e2e_tmp/lookups-$clicks.rc"; then
+                report "a desktop close of the main window ends the program" \
+                    "$(ending "lookups-$clicks"), $(($(e2e_now_ms) - closed)) ms" "exit code 0"
+            else
+                report "a desktop close of the main window ends the program" "not in 10 s" "exit code 0"
+            fi
+        fi
+        stop_session
+    done
 fi

@@ -39,10 +39,10 @@ start_datahost()
     start_host "$e2e_build/tools/datahost/quvanto-datahost" --root "$1" --port "$port"
 }
 
-# The pictures the host has been asked for so far.
+# picture_requests [NAME]: the pictures (named NAME...) the host has been asked for so far.
 picture_requests()
 {
-    grep -c 'GET /pictures/' "$e2e_tmp/requests" || true
+    grep -c "GET /pictures/${1:-}" "$e2e_tmp/requests" || true
 }
 
 figures_start()

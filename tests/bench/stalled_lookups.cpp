@@ -1,0 +1,45 @@
+// stalled_lookups.so, preloaded into a program (LD_PRELOAD): a name lookup (getaddrinfo) of a name ending
+// in ".stall.test" never returns, as under a resolver that never answers; every other name goes to the
+// real getaddrinfo. Each stalled name is appended as a line to the file $STALLED_LOOKUPS_LOG when it is
+// set, so that a script can see that the program's lookups reach this one.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view stalled_suffix = ".stall.test";
+
+void note_stalled(const char* name)
+{
+    const char* log = std::getenv("STALLED_LOOKUPS_LOG");
+    if (!log)
+        return;
+    const int fd = ::open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    // One write a line, so that lines of lookups on several threads do not interleave.
+    const std::string line = std::string(name) + '\n';
+    (void)!::write(fd, line.data(), line.size());
+    ::close(fd);
+}
+
+} // namespace
+
+extern "C" int getaddrinfo(const char* name, const char* service, const addrinfo* hints, addrinfo** found)
+{
+    if (name && std::string_view(name).ends_with(stalled_suffix)) {
+        note_stalled(name);
+        for (;;)
+            ::pause();
+    }
+    using Lookup = int (*)(const char*, const char*, const addrinfo*, addrinfo**);
+    static const auto real_lookup = reinterpret_cast<Lookup>(::dlsym(RTLD_NEXT, "getaddrinfo"));
+    return real_lookup(name, service, hints, found);
+}
