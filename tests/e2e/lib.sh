@@ -160,12 +160,14 @@ e2e_start_program()
     mkdir -p "$e2e_tmp/runtime"
     chmod 0700 "$e2e_tmp/runtime"
     (
+        # Callers run under set -e: an exit code other than 0 must not end the subshell before it is written.
+        code=0
         env -u XDG_CURRENT_DESKTOP -u WAYLAND_DISPLAY -u SESSION_MANAGER \
             PATH="$e2e_tmp/bin:$PATH" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$e2e_tmp/runtime" \
             QUVANTO_E2E_LINKS="$e2e_tmp/links" \
             sh -c 'echo "$$" >"$0"; exec "$@"' "$e2e_tmp/$name.pid" "$e2e_build/quvanto" \
-            >"$e2e_tmp/$name.log" 2>&1
-        echo $? >"$e2e_tmp/$name.rc"
+            >"$e2e_tmp/$name.log" 2>&1 || code=$?
+        echo "$code" >"$e2e_tmp/$name.rc"
         # The subshell's own stderr carries only its "Terminated" notice when a test stops the program.
     ) 2>/dev/null &
     e2e_pids+=("$!")
