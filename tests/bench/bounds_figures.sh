@@ -497,17 +497,18 @@ ending()
 if wanted lengths; then
     plain_catalogue
     announced=$((255 << 20))
-    address_limit_kb=$((3 << 20))
-    declare -A lengths_hosts=([honest]="" [announced]="--announce $announced") address_space=()
-    for serving in honest announced; do
-        if [[ $serving == honest ]]; then
-            echo "== every data file served as it is, the program under a 3 GiB address-space limit"
-        else
-            echo "== every data file announced as $((announced >> 20)) MiB, sent as it is and cut short, the program" \
-                "under a 3 GiB address-space limit"
-        fi
+    # Each run: the host's options, the program's address-space limit in KiB, what it is.
+    lengths_runs=(
+        "honest||$((3 << 20))|every data file served as it is, the program under a 3 GiB address-space limit"
+        "announced|--announce $announced|$((3 << 20))|every data file announced as $((announced >> 20)) MiB, sent as it is and cut short, the program under a 3 GiB address-space limit"
+        "announced-unlimited|--announce $announced|unlimited|the same with no address-space limit"
+    )
+    declare -A address_space=()
+    for run in "${lengths_runs[@]}"; do
+        IFS='|' read -r serving host_options address_limit_kb what <<<"$run"
+        echo "== $what"
         # shellcheck disable=SC2086 # the options are separate arguments
-        start_hostile_host "$e2e_tmp/plain" ${lengths_hosts[$serving]}
+        start_hostile_host "$e2e_tmp/plain" $host_options
         # The limit of prlimit --as, on the soft side only, so that the script can lift it again.
         ulimit -S -v "$address_limit_kb"
         begin_session "lengths-$serving"
@@ -518,8 +519,7 @@ if wanted lengths; then
             wait_loaded 200000
             if watch 2; then
                 address_space[$serving]=$(status_mb VmSize)
-                report "address space 2 s after the start's loading" "${address_space[$serving]} MB" \
-                    "<= 1.5 x honest"
+                report "address space 2 s after the start's loading" "${address_space[$serving]} MB" "-"
                 asked=$(picture_requests small.jpg)
                 click_in_window "${shoes_bags[@]}"
                 if e2e_wait_for 10000 eval "((\$(picture_requests small.jpg) > $asked))"; then
@@ -535,11 +535,12 @@ if wanted lengths; then
         grep -m 1 'terminate called' "$e2e_tmp/lengths-$serving.log" | sed 's/^/   its log: /' || true
         stop_session
     done
-    if [[ -n ${address_space[honest]:-} && -n ${address_space[announced]:-} ]]; then
-        report "address space, announced lengths / honest" \
-            "$(awk -v a="${address_space[announced]}" -v h="${address_space[honest]}" 'BEGIN { printf "%.2f", a / h }')" \
+    for serving in announced announced-unlimited; do
+        [[ -n ${address_space[honest]:-} && -n ${address_space[$serving]:-} ]] || continue
+        report "address space, $serving / honest" \
+            "$(awk -v a="${address_space[$serving]}" -v h="${address_space[honest]}" 'BEGIN { printf "%.2f", a / h }')" \
             "<= 1.5"
-    fi
+    done
 fi
 
 # ---- progressive pictures ---------------------------------------------------------------------------
