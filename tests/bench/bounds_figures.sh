@@ -18,7 +18,8 @@
 #   lengths  every data file announced with a Content-Length of 255 MiB, sent as it is and cut short, the
 #            program under a 3 GiB address-space limit: whether it ends by a signal, whether the main
 #            window shows and a category click asks for its cards' pictures, and its address space after
-#            the load beside the same with the files served as they are;
+#            the load beside the same with the files served as they are (and, to show what the lengths
+#            cost where the limited run aborts, with no limit);
 #   progressive  every 女装 picture one progressive 8192 x 8192 JPEG; 女装 clicked, then 下一页 20 times
 #            200 ms apart: peak resident size and the longest answer to a ping;
 #   search   each category file that search covers holds one record short of the record limit, all named
