@@ -8,6 +8,12 @@ HiddenWindowHold::HiddenWindowHold(QWidget* window, std::vector<std::shared_ptr<
     : QObject(window), controls_(std::move(controls))
 {
     window->installEventFilter(this);
+    // A window built hidden (the main window while the loading window shows) is held from the start,
+    // like one hidden later: its first show brings it in line.
+    if (!window->isVisible()) {
+        for (const auto& control : controls_)
+            control->hold(true);
+    }
 }
 
 bool HiddenWindowHold::eventFilter(QObject* watched, QEvent* event)

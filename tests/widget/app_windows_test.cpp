@@ -12,6 +12,7 @@
 #include "catalogue/paging.h"
 #include "catalogue/search.h"
 #include "platform/gui/control.h"
+#include "platform/runtime/desktop.h"
 #include "platform/runtime/runtime.h"
 #include "platform/testing/testing.h"
 
@@ -145,8 +146,8 @@ const std::vector<Expected> main_window_normal = {
      ControlKind::window_skin,
      0,
      0,
-     1065,
-     842,
+     fills_window,
+     0,
      Text(61, ' ') + "Quvanto",
      TextStyle{"华康海报体W12(P)", 20, 1, 255, 0},
      {}},
@@ -234,7 +235,12 @@ void expect_controls(const char* window, const std::vector<Expected>& table)
     for (const Expected& expected : table) {
         SCOPED_TRACE(expected.name);
         EXPECT_EQ(testing_api::control_kind(window, expected.name), expected.kind);
-        if (expected.width != fills_window) {
+        if (expected.width == fills_window) {
+            const auto whole = testing_api::widget_geometry(window);
+            ASSERT_TRUE(whole.has_value());
+            EXPECT_EQ(testing_api::widget_geometry(window, expected.name),
+                      (testing_api::Geometry{0, 0, whole->width, whole->height}));
+        } else {
             EXPECT_EQ(testing_api::widget_geometry(window, expected.name),
                       (testing_api::Geometry{expected.left, expected.top, expected.width, expected.height}));
         }
@@ -312,6 +318,9 @@ TEST_F(AppWindowsTest, MainWindowInBothLayouts)
         ASSERT_TRUE(window.has_value());
         EXPECT_EQ(window->width, c.width);
         EXPECT_EQ(window->height, c.height);
+        // A hidden window's controls take their places when it is shown, as at the end of loading.
+        platform::show_window_async(platform::window_handle(names::main_window), platform::ShowCommand::normal);
+        ASSERT_TRUE(testing_api::wait_until([] { return testing_api::window_visible(names::main_window); }, 10000));
         expect_controls(names::main_window, c.controls);
         expect_timers(names::main_window,
                       {{"时钟3", 1000, on_refresh_timer}, {"时钟2", 0, made_by_the_layout}, {"时钟1", 0, nullptr}});
