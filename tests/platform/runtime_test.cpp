@@ -503,40 +503,74 @@ TEST_F(RuntimeTest, AMovingLabelShowsItsCaptionWhereItIsAndNothingWhereItWas)
     EXPECT_TRUE(shown_at(420, 200));
 }
 
-TEST_F(RuntimeTest, WritesToAHiddenWindowShowOnceItIsShownAgain)
+// What the widgets of the skinned window's label and picture show, as a test can read them while the
+// window is hidden: the label's box and how many pixels its caption inks, the picture's opacity.
+struct Shown
 {
-    ASSERT_TRUE(platform::load_window(skinned_window("skinned")));
-    const int caption = inked_on_screen(10, 40, 180, 40);
-    ASSERT_GT(caption, 50);
-    const std::uint32_t picture = hooks::screen_pixel("skinned", 250, 65);
-    const auto show = [](platform::ShowCommand command) {
-        platform::show_window_async(platform::window_handle("skinned"), command);
-        const bool shown = command == platform::ShowCommand::normal;
-        return hooks::wait_until([shown] { return hooks::window_visible("skinned") == shown; }, 10000);
-    };
+    hooks::Geometry label;
+    int caption_ink = 0;
+    std::uint32_t picture_alpha = 0;
+    bool operator==(const Shown&) const = default;
+};
 
-    // Hidden: the label moves a pixel at a time, as the notice does, a worker writes its caption and the
-    // picture turns see-through; each control is asked to repaint, as the main window does every second.
-    ASSERT_TRUE(show(platform::ShowCommand::hide));
-    platform::Control label = platform::control("skinned", "label");
-    label.set_top(200);
-    for (int left = 11; left <= 60; ++left) {
-        label.set_left(left);
-        hooks::run_posted_events();
+Shown shown_by_widgets()
+{
+    return Shown{*hooks::widget_geometry("skinned", "label"), hooks::pixels_other_than("skinned", "label", 0),
+                 hooks::pixel("skinned", "picture", 50, 25) >> 24};
+}
+
+bool show_skinned(platform::ShowCommand command)
+{
+    platform::show_window_async(platform::window_handle("skinned"), command);
+    const bool shown = command == platform::ShowCommand::normal;
+    return hooks::wait_until([shown] { return hooks::window_visible("skinned") == shown; }, 10000);
+}
+
+TEST_F(RuntimeTest, AHiddenWindowsWidgetsKeepWhatTheyShowedUntilItIsShown)
+{
+    struct Case
+    {
+        const char* label;
+        bool built_hidden;
+    } cases[] = {{"hidden later", false}, {"built hidden", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        WindowLayout window = skinned_window("skinned");
+        window.visible = !c.built_hidden;
+        ASSERT_TRUE(platform::load_window(window));
+        if (!c.built_hidden)
+            ASSERT_TRUE(show_skinned(platform::ShowCommand::hide));
+        const Shown before = shown_by_widgets();
+        ASSERT_EQ(before.label, (hooks::Geometry{10, 40, 180, 40}));
+        ASSERT_GT(before.caption_ink, 50);
+        ASSERT_EQ(before.picture_alpha, 255u);
+
+        // Hidden: the label moves a pixel at a time, as the notice does, a worker writes its caption and the
+        // picture turns see-through; each control is asked to repaint, as the main window does every second.
+        platform::Control label = platform::control("skinned", "label");
+        label.set_top(200);
+        for (int left = 11; left <= 60; ++left) {
+            label.set_left(left);
+            hooks::run_posted_events();
+        }
+        std::thread([] { platform::control("skinned", "label").set_caption(gbk("数据")); }).join();
+        platform::control("skinned", "picture").set_opacity(0);
+        for (const char* name : {"label", "picture", "button"})
+            platform::refresh_window(platform::window_handle("skinned", name));
+        hooks::run_events_for(20);
+        EXPECT_EQ(shown_by_widgets(), before) << "a hidden window's widgets follow no write";
+
+        ASSERT_TRUE(show_skinned(platform::ShowCommand::normal));
+        const Shown after = shown_by_widgets();
+        EXPECT_EQ(after.label, (hooks::Geometry{60, 200, 180, 40}));
+        EXPECT_GT(after.caption_ink, 20);
+        EXPECT_LT(after.caption_ink, before.caption_ink);
+        EXPECT_EQ(after.picture_alpha, 0u);
+        // And the screen shows it: nothing left where the label was, its new caption where it is.
+        EXPECT_EQ(inked_on_screen(10, 40, 180, 40), 0);
+        EXPECT_GT(inked_on_screen(60, 200, 180, 40), 20);
+        platform::destroy_window("skinned");
     }
-    std::thread([] { platform::control("skinned", "label").set_caption(gbk("数据")); }).join();
-    platform::control("skinned", "picture").set_opacity(0);
-    for (const char* name : {"label", "picture", "button"})
-        platform::refresh_window(platform::window_handle("skinned", name));
-    hooks::run_events_for(20);
-
-    ASSERT_TRUE(show(platform::ShowCommand::normal));
-    EXPECT_EQ(inked_on_screen(10, 40, 180, 40), 0);
-    const int moved = inked_on_screen(60, 200, 180, 40);
-    EXPECT_GT(moved, 20);
-    EXPECT_LT(moved, caption);
-    EXPECT_NE(hooks::screen_pixel("skinned", 250, 65), picture);
-    EXPECT_EQ(hooks::widget_geometry("skinned", "label"), (hooks::Geometry{60, 200, 180, 40}));
 }
 
 TEST_F(RuntimeTest, AnOpaquePictureHidesWhatLiesBelowOnlyAtFullOpacity)
