@@ -98,6 +98,45 @@ QDialog* open_popup()
     return nullptr;
 }
 
+QWidget* program_window(const char* name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name)
+            return widget;
+    }
+    return nullptr;
+}
+
+// The single-shot timer that holds back a paced move of the skinned window's control, while one waits.
+const QTimer* pending_move(const char* control)
+{
+    for (const QTimer* timer : program_window("skinned")->findChild<QWidget*>(control)->findChildren<QTimer*>()) {
+        if (timer->isSingleShot() && timer->isActive())
+            return timer;
+    }
+    return nullptr;
+}
+
+// The Qt timer that wakes the skinned window's timer control: its only timer that repeats.
+QTimer* wake_timer()
+{
+    QTimer* found = nullptr;
+    for (QTimer* timer : program_window("skinned")->findChildren<QTimer*>()) {
+        if (!timer->isSingleShot()) {
+            EXPECT_EQ(found, nullptr) << "one repeating timer";
+            found = timer;
+        }
+    }
+    return found;
+}
+
+bool show_skinned(platform::ShowCommand command)
+{
+    platform::show_window_async(platform::window_handle("skinned"), command);
+    const bool shown = command == platform::ShowCommand::normal;
+    return hooks::wait_until([shown] { return hooks::window_visible("skinned") == shown; }, 10000);
+}
+
 class RuntimeTest : public ::testing::Test
 {
 protected:
@@ -295,20 +334,31 @@ TEST_F(RuntimeTest, AControlMovedFasterThanTheScreenShowsEndsAtItsLastPlace)
 
     // A move that waits lands a frame (16 ms here) after the last one, not a frame after it was asked
     // for: timed from the ask, a move asked late in a frame would land just before the next tick of a
-    // timer moving the widget, whose move would wait in turn, a wake of its own every frame.
+    // timer moving the widget, whose move would wait in turn, a wake of its own every frame. So a move
+    // asked some milliseconds after the last waits only what is left of that frame.
+    using std::chrono::milliseconds;
     using std::chrono::steady_clock;
+    const auto whole_ms = [](steady_clock::duration span) {
+        return static_cast<int>(std::chrono::duration_cast<milliseconds>(span).count());
+    };
     hooks::screen_pixel("skinned", 0, 0);
     hooks::run_events_for(40);
+    const steady_clock::time_point before_move = steady_clock::now();
     picture.set_left(60);
+    const steady_clock::time_point after_move = steady_clock::now();
     ASSERT_EQ(hooks::widget_geometry("skinned", "picture")->left, 60);
-    const steady_clock::time_point moved = steady_clock::now();
     hooks::screen_pixel("skinned", 0, 0);
     hooks::run_events_for(12);
-    const steady_clock::time_point asked = steady_clock::now();
+    const steady_clock::time_point before_ask = steady_clock::now();
     picture.set_left(61);
+    const steady_clock::time_point after_ask = steady_clock::now();
+    // A host too busy to ask within the frame sees the move at once.
+    if (whole_ms(after_ask - before_move) < 16) {
+        const QTimer* late_move = pending_move("picture");
+        ASSERT_NE(late_move, nullptr) << "a move within a frame of the last waits";
+        EXPECT_LE(late_move->interval(), 16 - whole_ms(before_ask - after_move));
+    }
     ASSERT_TRUE(hooks::wait_until([] { return hooks::widget_geometry("skinned", "picture")->left == 61; }, 10000));
-    const steady_clock::time_point due = std::max(moved + std::chrono::milliseconds(16), asked);
-    EXPECT_LT(steady_clock::now() - due, std::chrono::milliseconds(8));
 
     // Moves before the next paint all apply: a place written as a left and a top shows whole.
     hooks::screen_pixel("skinned", 0, 0);
@@ -329,8 +379,9 @@ TEST_F(RuntimeTest, TimerPeriodZeroStopsAndAWorkersChangeApplies)
     ASSERT_TRUE(platform::load_window(window));
     ASSERT_TRUE(hooks::wait_until([&] { return ticks >= 3; }, 10000));
 
+    const QTimer* waking = wake_timer();
     std::thread([] { platform::control("skinned", "timer").set_timer_period(0); }).join();
-    hooks::run_events_for(20);
+    ASSERT_TRUE(hooks::wait_until([&] { return !waking->isActive(); }, 10000));
     const int stopped_at = ticks;
     hooks::run_events_for(60);
     EXPECT_EQ(ticks, stopped_at);
@@ -340,45 +391,71 @@ TEST_F(RuntimeTest, TimerPeriodZeroStopsAndAWorkersChangeApplies)
     EXPECT_TRUE(hooks::wait_until([&] { return ticks >= stopped_at + 3; }, 10000));
 }
 
-// Ticks as they arrived, grouped by the wake of the event loop that ran them: ticks less than 3 ms
-// apart ran in one wake.
-std::vector<int> ticks_per_wake(const std::vector<std::chrono::steady_clock::time_point>& ticks)
+using std::chrono::steady_clock;
+
+// One wake of a window's timer as the test sees it: when it ended, and how many ticks had run by then.
+struct Wake
 {
-    std::vector<int> wakes;
-    for (std::size_t i = 0; i < ticks.size(); ++i) {
-        if (i == 0 || ticks[i] - ticks[i - 1] > std::chrono::milliseconds(3))
-            wakes.push_back(0);
-        ++wakes.back();
+    steady_clock::time_point ended;
+    std::size_t ticks = 0;
+};
+
+// What a timer of the given period promises at each wake, however late the wake comes: every tick due
+// has run by the end of it, and none ran before it was due. The timer started counting (with
+// ticks_at_start ticks run) between `earliest` and `latest`; at a wake it reads its clock after the wake
+// before it ended. The timer's clock counts whole milliseconds: a millisecond of slack either way.
+void expect_every_tick_due_ran(const std::vector<Wake>& wakes, std::size_t ticks_at_start,
+                               steady_clock::time_point earliest, steady_clock::time_point latest,
+                               std::chrono::milliseconds period)
+{
+    using std::chrono::milliseconds;
+    const auto periods_in = [period](steady_clock::duration span) -> std::size_t {
+        return span <= steady_clock::duration::zero() ? 0 : static_cast<std::size_t>(span / period);
+    };
+    steady_clock::time_point read_after = latest;
+    for (std::size_t i = 0; i < wakes.size(); ++i) {
+        const std::size_t ran = wakes[i].ticks - ticks_at_start;
+        EXPECT_GE(ran, periods_in(read_after - latest - milliseconds(1))) << "ticks due lost by wake " << i;
+        EXPECT_LE(ran, periods_in(wakes[i].ended - earliest + milliseconds(1))) << "ticks run early by wake " << i;
+        read_after = wakes[i].ended;
     }
-    return wakes;
 }
 
-TEST_F(RuntimeTest, AShortTimerRunsEveryTickInAWakePerFrameShownAndInAFewWakesHidden)
+TEST_F(RuntimeTest, AShortTimerRunsEveryTickDueInAWakePerFrameShownAndInAFewWakesHidden)
 {
-    std::vector<std::chrono::steady_clock::time_point> ticks;
+    std::size_t ticks = 0;
     WindowLayout window = skinned_window("skinned");
     window.visible = false;
     window.controls.back().timer_period = 10;
-    window.controls.back().events.tick = [&] { ticks.push_back(std::chrono::steady_clock::now()); };
+    window.controls.back().events.tick = [&] { ++ticks; };
+    const steady_clock::time_point loading = steady_clock::now();
     ASSERT_TRUE(platform::load_window(window));
-    hooks::run_events_for(1100);
-    // Every tick due has run, in four batches rather than a wake per tick (slack for a batch that a busy
-    // host cuts in two).
-    EXPECT_GE(ticks.size(), 90u);
-    EXPECT_LE(ticks_per_wake(ticks).size(), 7u);
+    const steady_clock::time_point loaded = steady_clock::now();
+    QTimer* waking = wake_timer();
+    ASSERT_NE(waking, nullptr);
+    // Connected after the timer's own handler: it sees each wake's ticks all run.
+    std::vector<Wake> wakes;
+    QObject::connect(waking, &QTimer::timeout, [&] { wakes.push_back({steady_clock::now(), ticks}); });
 
-    // Shown, a wake comes once per frame of the screen (60 Hz here): once the ticks due at the show have
-    // run, every wake runs the two ticks of its 20 ms (three if the loop was held up as one fell due).
-    platform::show_window_async(platform::window_handle("skinned"), platform::ShowCommand::normal);
-    ASSERT_TRUE(hooks::wait_until([] { return hooks::window_visible("skinned"); }, 10000));
-    hooks::run_events_for(25);
-    ticks.clear();
-    hooks::run_events_for(300);
-    EXPECT_GE(ticks.size(), 20u);
-    const std::vector<int> wakes = ticks_per_wake(ticks);
-    EXPECT_LT(wakes.size(), ticks.size());
-    for (const int batch : wakes)
-        EXPECT_LE(batch, 3);
+    // Hidden, the ten-millisecond timer wakes every quarter second and runs the ticks due since.
+    EXPECT_EQ(waking->interval(), 250);
+    ASSERT_TRUE(hooks::wait_until([&] { return wakes.size() >= 4; }, 10000));
+    expect_every_tick_due_ran(wakes, 0, loading, loaded, std::chrono::milliseconds(10));
+
+    // Shown, it wakes once per frame of the screen (60 Hz here): every two periods, 20 ms. Counted afresh
+    // from a new start of the timer.
+    ASSERT_TRUE(show_skinned(platform::ShowCommand::normal));
+    EXPECT_EQ(waking->interval(), 20);
+    platform::Control timer = platform::control("skinned", "timer");
+    timer.set_timer_period(0);
+    wakes.clear();
+    const std::size_t ticks_at_start = ticks;
+    const steady_clock::time_point starting = steady_clock::now();
+    timer.set_timer_period(10);
+    const steady_clock::time_point started = steady_clock::now();
+    ASSERT_TRUE(hooks::wait_until([&] { return wakes.size() >= 10; }, 10000));
+    expect_every_tick_due_ran(wakes, ticks_at_start, starting, started, std::chrono::milliseconds(10));
+    platform::destroy_window("skinned");
 }
 
 TEST_F(RuntimeTest, ATickThatStopsItsHiddenTimerEndsTheBatch)
@@ -392,6 +469,9 @@ TEST_F(RuntimeTest, ATickThatStopsItsHiddenTimerEndsTheBatch)
             platform::control("skinned", "timer").set_timer_period(0);
     };
     ASSERT_TRUE(platform::load_window(window));
+    // The first wake, a quarter second in, has some fifty ticks due: the third stops the rest.
+    ASSERT_TRUE(hooks::wait_until([&] { return ticks > 0; }, 10000));
+    EXPECT_EQ(ticks, 3);
     hooks::run_events_for(300);
     EXPECT_EQ(ticks, 3);
 }
@@ -519,13 +599,6 @@ Shown shown_by_widgets()
                  hooks::pixel("skinned", "picture", 50, 25) >> 24};
 }
 
-bool show_skinned(platform::ShowCommand command)
-{
-    platform::show_window_async(platform::window_handle("skinned"), command);
-    const bool shown = command == platform::ShowCommand::normal;
-    return hooks::wait_until([shown] { return hooks::window_visible("skinned") == shown; }, 10000);
-}
-
 TEST_F(RuntimeTest, AHiddenWindowsWidgetsKeepWhatTheyShowedUntilItIsShown)
 {
     struct Case
@@ -538,8 +611,9 @@ TEST_F(RuntimeTest, AHiddenWindowsWidgetsKeepWhatTheyShowedUntilItIsShown)
         WindowLayout window = skinned_window("skinned");
         window.visible = !c.built_hidden;
         ASSERT_TRUE(platform::load_window(window));
-        if (!c.built_hidden)
+        if (!c.built_hidden) {
             ASSERT_TRUE(show_skinned(platform::ShowCommand::hide));
+        }
         const Shown before = shown_by_widgets();
         ASSERT_EQ(before.label, (hooks::Geometry{10, 40, 180, 40}));
         ASSERT_GT(before.caption_ink, 50);
