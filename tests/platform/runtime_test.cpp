@@ -319,28 +319,32 @@ TEST_F(RuntimeTest, PropertyWritesFromSeveralWorkersWhileTheGuiPaints)
 
 TEST_F(RuntimeTest, AControlMovedFasterThanTheScreenShowsEndsAtItsLastPlace)
 {
-    ASSERT_TRUE(platform::load_window(skinned_window("skinned")));
-    platform::Control picture = platform::control("skinned", "picture");
-    // The first move after a paint shows at once; once it is painted, the moves after it within a
-    // frame wait, and the last of them comes.
-    hooks::screen_pixel("skinned", 0, 0);
-    picture.set_left(1);
-    EXPECT_EQ(hooks::widget_geometry("skinned", "picture")->left, 1);
-    hooks::screen_pixel("skinned", 0, 0);
-    for (int left = 2; left <= 50; ++left)
-        picture.set_left(left);
-    EXPECT_EQ(hooks::widget_geometry("skinned", "picture")->left, 1);
-    EXPECT_TRUE(hooks::wait_until([] { return hooks::widget_geometry("skinned", "picture")->left == 50; }, 10000));
-
-    // A move that waits lands a frame (16 ms here) after the last one, not a frame after it was asked
-    // for: timed from the ask, a move asked late in a frame would land just before the next tick of a
-    // timer moving the widget, whose move would wait in turn, a wake of its own every frame. So a move
-    // asked some milliseconds after the last waits only what is left of that frame.
     using std::chrono::milliseconds;
     using std::chrono::steady_clock;
     const auto whole_ms = [](steady_clock::duration span) {
         return static_cast<int>(std::chrono::duration_cast<milliseconds>(span).count());
     };
+    ASSERT_TRUE(platform::load_window(skinned_window("skinned")));
+    platform::Control picture = platform::control("skinned", "picture");
+    // The first move after a paint shows at once; once it is painted, the moves after it within a
+    // frame (16 ms here) wait, and the last of them comes.
+    hooks::screen_pixel("skinned", 0, 0);
+    const steady_clock::time_point first_move = steady_clock::now();
+    picture.set_left(1);
+    EXPECT_EQ(hooks::widget_geometry("skinned", "picture")->left, 1);
+    hooks::screen_pixel("skinned", 0, 0);
+    for (int left = 2; left <= 50; ++left)
+        picture.set_left(left);
+    // A host too busy to make them within the frame sees one of them at once.
+    if (whole_ms(steady_clock::now() - first_move) < 16) {
+        EXPECT_EQ(hooks::widget_geometry("skinned", "picture")->left, 1);
+    }
+    EXPECT_TRUE(hooks::wait_until([] { return hooks::widget_geometry("skinned", "picture")->left == 50; }, 10000));
+
+    // A move that waits lands a frame after the last one, not a frame after it was asked for: timed
+    // from the ask, a move asked late in a frame would land just before the next tick of a timer moving
+    // the widget, whose move would wait in turn, a wake of its own every frame. So a move asked some
+    // milliseconds after the last waits only what is left of that frame.
     hooks::screen_pixel("skinned", 0, 0);
     hooks::run_events_for(40);
     const steady_clock::time_point before_move = steady_clock::now();
@@ -352,7 +356,6 @@ TEST_F(RuntimeTest, AControlMovedFasterThanTheScreenShowsEndsAtItsLastPlace)
     const steady_clock::time_point before_ask = steady_clock::now();
     picture.set_left(61);
     const steady_clock::time_point after_ask = steady_clock::now();
-    // A host too busy to ask within the frame sees the move at once.
     if (whole_ms(after_ask - before_move) < 16) {
         const QTimer* late_move = pending_move("picture");
         ASSERT_NE(late_move, nullptr) << "a move within a frame of the last waits";
