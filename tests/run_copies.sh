@@ -2,7 +2,8 @@
 # Runs many copies of test binaries at once, as a busy CI machine would, and counts the copies that fail:
 #   tests/run_copies.sh [-n COPIES] [-r ROUNDS] BINARY... [-- GTEST_ARGS...]
 # Each binary runs COPIES copies at once (default 16), ROUNDS times (default 3), in its build folder as
-# ctest runs it. Prints each failed copy's failed tests and keeps its log; exits 1 if any copy failed.
+# ctest runs it. A copy fails when it exits other than 0 (a crash after its tests passed too). Prints each
+# failed copy's failed tests and exit status and keeps its log; exits 1 if any copy failed.
 set -uo pipefail
 
 copies=16
@@ -30,18 +31,21 @@ for binary in "${binaries[@]}"; do
     failed=0
     for round in $(seq "$rounds"); do
         for copy in $(seq "$copies"); do
-            (cd "$(dirname "$binary")" && QT_QPA_PLATFORM=offscreen "$binary" "$@" >"$logs/$name.$round.$copy.log" 2>&1) &
+            (
+                cd "$(dirname "$binary")" && QT_QPA_PLATFORM=offscreen "$binary" "$@" >"$logs/$name.$round.$copy.log" 2>&1
+                echo "exit status $?" >>"$logs/$name.$round.$copy.log"
+            ) 2>/dev/null &
         done
         for copy in $(seq "$copies"); do
             wait -n || true
         done
         for copy in $(seq "$copies"); do
             log=$logs/$name.$round.$copy.log
-            if grep -aq '^\[  PASSED  \]' "$log" && ! grep -aq '^\[  FAILED  \]' "$log"; then
+            if grep -aqx 'exit status 0' "$log"; then
                 rm "$log"
             else
                 failed=$((failed + 1))
-                echo "$name round $round copy $copy: $(grep -a '^\[  FAILED  \] .*(' "$log" | sed 's/^\[  FAILED  \] //' | tr '\n' ' ')($log)"
+                echo "$name round $round copy $copy: $(grep -a -e '^\[  FAILED  \] .*(' -e '^exit status' "$log" | sed 's/^\[  FAILED  \] //' | tr '\n' ' ')($log)"
             fi
         done
     done
