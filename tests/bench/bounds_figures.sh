@@ -359,11 +359,18 @@ fi
 
 # ---- files of many records --------------------------------------------------------------------------
 
-# record_limit: the most records the build takes from one data file, from its sources.
+# record_limit: the most records the build takes from one data file, from its sources: a data file holds
+# no more records than a deal list holds cards.
 record_limit()
 {
-    sed -n "s/.*data_file_record_limit = \([0-9']*\);.*/\1/p" "$(cache_value CMAKE_HOME_DIRECTORY)/net/request_limits.h" |
-        tr -d "'"
+    local limit
+    limit=$(sed -n "s/.*static constexpr int card_limit = \([0-9']*\);.*/\1/p" \
+        "$(cache_value CMAKE_HOME_DIRECTORY)/platform/deal_list/deal_list.h" | tr -d "'")
+    [[ -n $limit ]] || {
+        echo "bounds_figures: no card limit found in platform/deal_list/deal_list.h" >&2
+        exit 1
+    }
+    echo "$limit"
 }
 
 # catalogue_with NAME FILE: a copy of the records catalogue as $e2e_tmp/NAME, with FILE to be written in it.

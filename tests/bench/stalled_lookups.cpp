@@ -1,7 +1,7 @@
 // stalled_lookups.so, preloaded into a program (LD_PRELOAD): a name lookup (getaddrinfo) of a name ending
-// in ".stall.test" never returns, as under a resolver that never answers; every other name goes to the
-// real getaddrinfo. Each stalled name is appended as a line to the file $STALLED_LOOKUPS_LOG when it is
-// set, so that a script can see that the program's lookups reach this one.
+// in ".stall.test" never returns, as under a resolver that never answers; a numeric-only lookup
+// (AI_NUMERICHOST) and every other name go to the real getaddrinfo. Each stalled name is appended as a line to the file
+// $STALLED_LOOKUPS_LOG when it is set, so that a script can see that the program's lookups reach this one.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -34,7 +34,9 @@ void note_stalled(const char* name)
 
 extern "C" int getaddrinfo(const char* name, const char* service, const addrinfo* hints, addrinfo** found)
 {
-    if (name && std::string_view(name).ends_with(stalled_suffix)) {
+    // A numeric-only lookup never asks a resolver, so it answers at once, as the system's does.
+    const bool numeric_only = hints && (hints->ai_flags & AI_NUMERICHOST);
+    if (name && !numeric_only && std::string_view(name).ends_with(stalled_suffix)) {
         note_stalled(name);
         for (;;)
             ::pause();
