@@ -81,6 +81,7 @@ void PacedHttpServer::serve()
         if (read_request(fd).find("\r\n\r\n") != platform::Text::npos && answer(fd))
             ++whole_answers_;
         ::close(fd);
+        ++ended_answers_;
     }
 }
 

@@ -35,6 +35,9 @@ public:
     platform::Text url(const platform::Text& path = "/") const;
     // Answers whose body went out to its end before the client hung up.
     int whole_answers() const { return whole_answers_; }
+    // Answers over, whole or cut short, their connection closed: a client that has read a whole body
+    // may return before the server has counted it.
+    int ended_answers() const { return ended_answers_; }
 
 private:
     PacedHttpServer(Schedule schedule, platform::Bytes&& body);
@@ -47,6 +50,7 @@ private:
     int port_ = 0;
     std::atomic<bool> stopping_{false};
     std::atomic<int> whole_answers_{0};
+    std::atomic<int> ended_answers_{0};
     std::thread thread_;
 };
 

@@ -101,6 +101,7 @@ public:
     {
         set_counter_url(server.url("/count/count.asp?id=20161205&sx=1&ys=43"));
         report_start_to_hit_counter();
+        EXPECT_TRUE(wait_for([&] { return server.ended_answers() == 1; }));
         return server.whole_answers() == 1;
     }
 
