@@ -11,6 +11,7 @@
 #include "platform/runtime/internal/runtime_hooks.h"
 #include "platform/runtime/internal/window_registry.h"
 #include "platform/runtime/internal/window_timer.h"
+#include "platform/system/processes.h"
 #include "platform/system/threads.h"
 #include "platform/text/internal/gbk.h"
 
@@ -25,8 +26,6 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -344,10 +343,7 @@ void exit_program()
 {
     detail::run_exit_routine_once();
     request_worker_stop();
-    std::fflush(nullptr);
-    // Detached workers may still run: end the process without static destructors pulling state from
-    // under them.
-    _exit(0);
+    end_process(0);
 }
 
 } // namespace platform

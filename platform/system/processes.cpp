@@ -22,12 +22,16 @@ int current_process_id()
     return static_cast<int>(getpid());
 }
 
+void end_process(int exit_code)
+{
+    std::fflush(nullptr);
+    _exit(exit_code);
+}
+
 bool terminate_process(int process_id)
 {
-    if (process_id == current_process_id()) {
-        std::fflush(nullptr);
-        _exit(0);
-    }
+    if (process_id == current_process_id())
+        end_process(0);
     // Ids of 0 and below name process groups, never one process.
     if (process_id <= 0)
         return false;

@@ -6,6 +6,9 @@
 namespace platform {
 
 int current_process_id();
+// Ends this process at once with the exit code, destroying no object of static storage (the C streams
+// are flushed): detached workers may still run and use them, Qt's own included.
+[[noreturn]] void end_process(int exit_code);
 // Ends the process with exit code 0 at once (no exit routine) when the id is this process's own.
 bool terminate_process(int process_id);
 
