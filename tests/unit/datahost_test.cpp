@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -56,15 +57,17 @@ sockaddr_in loopback(int port)
     return address;
 }
 
-int free_port()
+// The port in the data host's "serving ROOT on http://ADDRESS:PORT/" line of `log`; -1 before it.
+int served_port(const std::string& log)
 {
-    Socket probe;
-    sockaddr_in address = loopback(0);
-    socklen_t size = sizeof address;
-    if (bind(probe.fd(), reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        getsockname(probe.fd(), reinterpret_cast<sockaddr*>(&address), &size) != 0)
+    const std::size_t serving = log.find("quvanto-datahost: serving ");
+    const std::size_t line_end = log.find('\n', serving);
+    if (serving == std::string::npos || line_end == std::string::npos || line_end < 2)
         return -1;
-    return ntohs(address.sin_port);
+    const std::size_t port_start = log.rfind(':', line_end) + 1;
+    int port = -1;
+    std::from_chars(log.data() + port_start, log.data() + line_end, port);
+    return port;
 }
 
 bool connect_to(const Socket& socket, int port)
@@ -145,19 +148,16 @@ protected:
         fs::create_directory_symlink("../outside", root / "outdir");
         fs::create_symlink("shuju.ini", root / "alias.ini");
 
-        port_ = free_port();
-        ASSERT_GT(port_, 0);
+        // Port 0: the host takes a free port itself and says which, so no other process can take it
+        // between a pick and the host's bind.
         host_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{QUVANTO_DATAHOST, "--root", root.string(), "--port", std::to_string(port_)},
+            std::vector<std::string>{QUVANTO_DATAHOST, "--root", root.string(), "--port", "0"},
             folder_.path() / "host.log");
         ASSERT_TRUE(host_->started());
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (;;) {
-            Socket probe;
-            if (connect_to(probe, port_))
-                break;
+        while ((port_ = served_port(log())) <= 0) {
             ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the data host never listened";
-            ASSERT_FALSE(host_->wait_exit(0)) << "the data host ended at start";
+            ASSERT_FALSE(host_->wait_exit(0)) << "the data host ended at start: " << log();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
