@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <future>
 
 namespace quvanto::testing {
 
@@ -34,9 +35,16 @@ LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>())
     server_->Get(".*", handle);
     server_->Post(".*", handle);
     port_ = server_->bind_to_any_port("127.0.0.1");
+    // The server starts its worker threads only once it listens, on its own thread. Wait for them, so that a
+    // test that counts the process's threads after this constructor counts them among those it had before.
+    auto workers_started = std::make_shared<std::promise<void>>();
+    server_->new_task_queue = [workers_started, make_workers = server_->new_task_queue] {
+        httplib::TaskQueue* const workers = make_workers();
+        workers_started->set_value();
+        return workers;
+    };
     thread_ = std::thread([this] { server_->listen_after_bind(); });
-    while (!server_->is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    workers_started->get_future().wait();
 }
 
 LoopbackServer::~LoopbackServer()
