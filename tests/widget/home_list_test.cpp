@@ -23,8 +23,10 @@ protected:
     {
         host_.serve_data_file("shuju.ini", payload);
         state_->first_load = true;
+        platform::control(names::main_window, names::notice_label).set_caption({});
         ASSERT_TRUE(platform::run_thread(load_home_data));
-        ASSERT_TRUE(wait_for([&] { return page_label_written(); }));
+        // Of what the tests read, the fill writes the notice last.
+        ASSERT_TRUE(wait_for([&] { return !caption(names::notice_label).empty(); }));
     }
 };
 
@@ -74,7 +76,6 @@ TEST_F(HomeList, ProgressLabelShowsEveryRoundedPercentage)
         Text file;
         for (int record = 1; record <= c.records; ++record)
             file += "商品名字[" + std::to_string(record) + "]|";
-        platform::control(names::main_window, names::page_label).set_caption({});
         load_home(file + "end");
         platform::testing::set_caption_observer({});
 
