@@ -84,7 +84,8 @@ HostileHttpServer::~HostileHttpServer()
     ::shutdown(listener_, SHUT_RDWR); // wakes the accept
     accept_thread_.join();
     ::close(listener_);
-    std::lock_guard lock(mutex_);
+    // Not under the lock: the accept thread has ended, so nothing adds to the list now, and a connection
+    // thread may still be about to take the lock to look its path up.
     for (std::thread& thread : connection_threads_)
         thread.join();
 }
