@@ -347,6 +347,26 @@ TEST(HttpClient, AHostIsLookedUpOncePerRequestRedirectsIncluded)
     EXPECT_EQ(resolver.lookups(), 1);
 }
 
+// The two ways a request waiting on a name lookup ends before it: its time limit and an abandon scope.
+struct EarlyEnd
+{
+    const char* label;
+    std::chrono::milliseconds time_limit;
+    std::optional<std::chrono::milliseconds> abandoned_after;
+};
+const EarlyEnd early_ends[] = {
+    {"the time limit", std::chrono::milliseconds(500), std::nullopt},
+    {"an abandon scope", std::chrono::seconds(60), std::chrono::milliseconds(300)},
+};
+
+Bytes read_ending_early(const Text& url, const EarlyEnd& end)
+{
+    const auto start = Clock::now();
+    const TransferAbandonScope scope(
+        [&] { return end.abandoned_after && Clock::now() - start > *end.abandoned_after; });
+    return http_read_file(url, {end.time_limit, 1 << 20});
+}
+
 TEST(HttpClient, ANameLookupThatNeverAnswersEndsWithItsRequest)
 {
     // A sanitizer starts a thread of its own with the process's first one: count from after that.
@@ -354,22 +374,10 @@ TEST(HttpClient, ANameLookupThatNeverAnswersEndsWithItsRequest)
     const int threads_before = thread_count();
     {
         const StandInResolver resolver;
-        struct Case
-        {
-            const char* label;
-            std::chrono::milliseconds time_limit;
-            std::optional<std::chrono::milliseconds> abandoned_after;
-        };
-        const Case cases[] = {
-            {"the time limit", std::chrono::milliseconds(500), std::nullopt},
-            {"an abandon scope", std::chrono::seconds(60), std::chrono::milliseconds(300)},
-        };
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.label);
+        for (const EarlyEnd& end : early_ends) {
+            SCOPED_TRACE(end.label);
             const auto start = Clock::now();
-            const TransferAbandonScope scope(
-                [&] { return c.abandoned_after && Clock::now() - start > *c.abandoned_after; });
-            EXPECT_TRUE(http_read_file("http://silent.test:80/x", {c.time_limit, 1 << 20}).empty());
+            EXPECT_TRUE(read_ending_early("http://silent.test:80/x", end).empty());
             // Generous against a loaded machine; the lookup itself would hold the request for good.
             EXPECT_LT(seconds_since(start), 10.0);
         }
@@ -397,22 +405,9 @@ TEST(HttpClient, NameLookupsInFlightStayWithinTheProgramWideLimit)
         ASSERT_TRUE(eventually([&] { return resolver.unanswered() == detail::lookup_thread_limit; }));
 
         // A request for one more name waits for a place and ends with its request instead.
-        struct Case
-        {
-            const char* label;
-            std::chrono::milliseconds time_limit;
-            std::optional<std::chrono::milliseconds> abandoned_after;
-        };
-        const Case cases[] = {
-            {"the time limit", std::chrono::milliseconds(500), std::nullopt},
-            {"an abandon scope", std::chrono::seconds(60), std::chrono::milliseconds(300)},
-        };
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.label);
-            const auto start = Clock::now();
-            const TransferAbandonScope scope(
-                [&] { return c.abandoned_after && Clock::now() - start > *c.abandoned_after; });
-            EXPECT_TRUE(http_read_file("http://one-more.silent.test:80/x", {c.time_limit, 1 << 20}).empty());
+        for (const EarlyEnd& end : early_ends) {
+            SCOPED_TRACE(end.label);
+            EXPECT_TRUE(read_ending_early("http://one-more.silent.test:80/x", end).empty());
         }
         EXPECT_EQ(resolver.lookups(), detail::lookup_thread_limit) << "no lookup past the limit ever started";
         done = true;
