@@ -49,6 +49,10 @@ std::optional<TracedRun> run_traced(const std::vector<std::string>& arguments, l
     argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
+        // The run meets each signal with its own handling, however the test was started (nohup ignores
+        // SIGHUP, and an ignored signal stays ignored across exec, which publish respects).
+        for (const int stopping : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            signal(stopping, SIG_DFL);
         // A SIGQUIT leaves no core file behind.
         const rlimit no_core{0, 0};
         if (setrlimit(RLIMIT_CORE, &no_core) == 0 && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0 &&
