@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -396,6 +397,95 @@ TEST_F(PublishTest, ReplacementIsFlushedBeforeAndAfterTheRename)
     }
 }
 
+// The descriptor the last openat of `trace` matching `opened` returned; -1 when there is none. `trace` is
+// strace's log, a call a line: `openat(AT_FDCWD, "path", FLAGS) = 3`.
+int opened_descriptor(const std::string& trace, const std::string& opened)
+{
+    int fd = -1;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("openat(") && line.find(opened) != std::string::npos)
+            fd = std::stoi(line.substr(line.rfind("= ") + 2));
+    return fd;
+}
+
+// The descriptors of the fsync calls of `trace`, in order.
+std::vector<int> flushed_descriptors(const std::string& trace)
+{
+    std::vector<int> flushed;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("fsync("))
+            flushed.push_back(std::stoi(line.substr(6)));
+    return flushed;
+}
+
+// The file is flushed through its own descriptor before the rename, the folder through the folder's after
+// it; when only the folder's flush fails, the new content is in place and the run says so instead of
+// calling the write failed.
+TEST_F(PublishTest, FailedFolderFlushIsReportedAsWritten)
+{
+    if (this->run({"/usr/bin/strace", "-qq", "-o", "/dev/null", "/bin/true"}).status != 0)
+        GTEST_SKIP() << "strace cannot trace a child process here";
+    folder_.write_file("source.txt", "id=1|");
+    folder_.write_file("data/real.dat", "old content");
+    const fs::path trace = dir_ / "trace.log";
+    const Run run = this->run({"/usr/bin/strace", "-qq", "-o", trace.string(), "-e", "trace=openat,fsync", "-e",
+                               "inject=fsync:error=EIO:when=2", QUVANTO_PUBLISH, (dir_ / "source.txt").string(),
+                               (dir_ / "data/real.dat").string()});
+    EXPECT_EQ(run.status, 0) << run.message;
+    EXPECT_NE(run.message.find("the new content is in place"), std::string::npos) << run.message;
+    EXPECT_NE(run.message.find(std::strerror(EIO)), std::string::npos) << run.message;
+    EXPECT_EQ(folder_.read_file("data/real.dat"), quvanto::encode_data_file("id=1|", build_settings::data_file_key));
+    EXPECT_EQ(files(dir_ / "data"), std::vector<std::string>{"real.dat"});
+
+    const std::string log = folder_.read_file("trace.log");
+    const int folder = opened_descriptor(log, "/data\", O_RDONLY|O_CLOEXEC|O_DIRECTORY");
+    const int file = opened_descriptor(log, "O_CREAT");
+    ASSERT_GE(folder, 0) << log;
+    ASSERT_GE(file, 0) << log;
+    EXPECT_EQ(flushed_descriptors(log), (std::vector<int>{file, folder})) << log;
+}
+
+// A folder the user may write but not read (a drop box) takes the file, though it cannot be opened to be
+// flushed, which the run says.
+TEST_F(PublishTest, WriteOnlyFolderTakesTheFile)
+{
+    std::vector<std::string> command{QUVANTO_PUBLISH};
+    if (geteuid() == 0) {
+        // Root reads every folder: the run is nobody's, with a copy it can run wherever the build lies.
+        fs::copy_file(QUVANTO_PUBLISH, dir_ / "quvanto-publish");
+        fs::permissions(dir_, fs::perms(0755));
+        command = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                   (dir_ / "quvanto-publish").string()};
+    }
+    folder_.write_file("source.txt", "id=1|");
+    fs::create_directory(dir_ / "drop");
+    for (const bool file_exists : {false, true}) {
+        const char* label = file_exists ? "a replaced file" : "a new file";
+        fs::permissions(dir_ / "drop", fs::perms(0700));
+        fs::remove(dir_ / "drop/real.dat");
+        if (file_exists)
+            folder_.write_file("drop/real.dat", "old content");
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown((dir_ / "drop").c_str(), 65534, 65534), 0);
+            if (file_exists) {
+                ASSERT_EQ(chown((dir_ / "drop/real.dat").c_str(), 65534, 65534), 0);
+            }
+        }
+        fs::permissions(dir_ / "drop", fs::perms(0300));
+        std::vector<std::string> arguments = command;
+        arguments.insert(arguments.end(), {(dir_ / "source.txt").string(), (dir_ / "drop/real.dat").string()});
+        const Run run = this->run(arguments);
+        fs::permissions(dir_ / "drop", fs::perms(0700));
+        EXPECT_EQ(run.status, 0) << label << ": " << run.message;
+        EXPECT_NE(run.message.find(std::strerror(EACCES)), std::string::npos) << label << ": " << run.message;
+        EXPECT_EQ(folder_.read_file("drop/real.dat"), quvanto::encode_data_file("id=1|", build_settings::data_file_key))
+            << label;
+        EXPECT_EQ(files(dir_ / "drop"), std::vector<std::string>{"real.dat"}) << label;
+    }
+}
+
 // A new file is as readable as the umask lets 0644 be; a replaced file keeps its mode whatever the umask.
 TEST_F(PublishTest, NewFileTakesTheUmask)
 {
@@ -450,9 +540,10 @@ TEST_F(PublishTest, ReplacedFileKeepsItsOwnerAndGroupAsFarAsTheUserMaySetThem)
         std::vector<std::string> run_as; // empty: this test's own user
         uid_t old_owner;
         gid_t old_group;
-        fs::perms mode;
+        fs::perms old_mode;
         uid_t owner;
         gid_t group;
+        fs::perms mode;
     };
     const std::vector<std::string> as_nobody{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534"};
     const auto with = [&as_nobody](const char* groups) {
@@ -460,16 +551,29 @@ TEST_F(PublishTest, ReplacedFileKeepsItsOwnerAndGroupAsFarAsTheUserMaySetThem)
         command.emplace_back(groups);
         return command;
     };
+    // A set-id bit stays only with the owner or group it was given for, never with the publishing user.
     const Case cases[] = {
-        {"root, over another user's file", {}, nobody, nogroup, fs::perms(0640), nobody, nogroup},
+        {"root, over another user's file", {}, nobody, nogroup, fs::perms(0640), nobody, nogroup, fs::perms(0640)},
+        {"root, over another user's set-id file",
+         {},
+         nobody,
+         nogroup,
+         fs::perms(06755),
+         nobody,
+         nogroup,
+         fs::perms(06755)},
         {"a user who may set the group only", with("--groups=65533"), 0, second_group, fs::perms(0664), nobody,
-         second_group},
-        {"a user who may set neither", with("--clear-groups"), 0, 0, fs::perms(0644), nobody, nogroup},
+         second_group, fs::perms(0664)},
+        {"a user who may set the group only, over a set-id file", with("--groups=65533"), 0, second_group,
+         fs::perms(06755), nobody, second_group, fs::perms(02755)},
+        {"a user who may set neither", with("--clear-groups"), 0, 0, fs::perms(0644), nobody, nogroup, fs::perms(0644)},
+        {"a user who may set neither, over a set-id file", with("--clear-groups"), 0, 0, fs::perms(06755), nobody,
+         nogroup, fs::perms(0755)},
     };
     for (const Case& c : cases) {
         folder_.write_file("data/real.dat", "old content");
         ASSERT_EQ(chown((dir_ / "data/real.dat").c_str(), c.old_owner, c.old_group), 0) << c.label;
-        fs::permissions(dir_ / "data/real.dat", c.mode);
+        fs::permissions(dir_ / "data/real.dat", c.old_mode);
         std::vector<std::string> command = c.run_as;
         command.insert(command.end(), {(dir_ / "quvanto-publish").string(), (dir_ / "source.txt").string(),
                                        (dir_ / "link.dat").string()});

@@ -36,8 +36,11 @@ constexpr char usage[] =
     "\n"
     "DST \"-\" is standard output. A DST that is a regular file is replaced at once: the new content goes to\n"
     "a temporary file in DST's folder, takes the old file's mode, and its owner and group as far as this\n"
-    "user may set them, is flushed to disk and renamed over it, so a reader sees the old file or the new\n"
-    "one, never half of one, also after a power cut. A new file is made 0644 less the umask. A DST that is a\n"
+    "user may set them (a set-uid bit only where the owner is kept, a set-gid bit only where the group is),\n"
+    "is flushed to disk and renamed over it, so a reader sees the old file or the new one, never half of\n"
+    "one, also after a power cut. Where DST's folder cannot be flushed after the rename (a folder this user\n"
+    "may write but not read, or a failed flush), publishing says so: the new content is in place, but a\n"
+    "power cut may still bring back the old file. A new file is made 0644 less the umask. A DST that is a\n"
     "symbolic link stays a link: the file it leads to is replaced the same way, in that file's own folder\n"
     "(and made if it is missing). A failed write (a full disk, a file size limit) or a run stopped by\n"
     "SIGINT, SIGTERM, SIGHUP or SIGQUIT leaves the old file as it was and no temporary file. Other hard\n"
@@ -89,6 +92,26 @@ int fail(const std::string& path, const std::string& reason)
     return 1;
 }
 
+// The exit code of a write, with its line: a run that wrote DST says so even where the folder could not
+// be flushed after the rename, since DST already holds the new content.
+int report(const std::string& path, const quvanto::publish::WriteResult& result)
+{
+    using quvanto::publish::WriteOutcome;
+    switch (result.outcome) {
+    case WriteOutcome::written:
+        return 0;
+    case WriteOutcome::written_folder_not_flushed:
+        std::fprintf(stderr,
+                     "quvanto-publish: %s: written, but its folder could not be flushed to disk (%s): the new "
+                     "content is in place, but a power cut may still bring back the old file\n",
+                     path.c_str(), result.reason.c_str());
+        return 0;
+    case WriteOutcome::failed:
+        break;
+    }
+    return fail(path, "cannot write it: " + result.reason);
+}
+
 // The data file of a GBK payload, handed out piece by piece so that its hex form (twice the payload)
 // never stands in memory whole.
 class DataFilePieces
@@ -136,8 +159,7 @@ int publish(const std::string& source_path, const std::string& target_path, std:
     std::string().swap(source);
 
     DataFilePieces pieces(gbk.text);
-    const std::string error = quvanto::publish::write_output(target_path, [&pieces] { return pieces.next(); });
-    return error.empty() ? 0 : fail(target_path, "cannot write it: " + error);
+    return report(target_path, quvanto::publish::write_output(target_path, [&pieces] { return pieces.next(); }));
 }
 
 int unpublish(const std::string& source_path, const std::string& target_path, std::string file)
@@ -156,13 +178,12 @@ int unpublish(const std::string& source_path, const std::string& target_path, st
     std::string().swap(payload);
 
     bool written = false;
-    const std::string error = quvanto::publish::write_output(target_path, [&]() -> std::string_view {
-        if (written)
-            return {};
-        written = true;
-        return utf8.text;
-    });
-    return error.empty() ? 0 : fail(target_path, "cannot write it: " + error);
+    return report(target_path, quvanto::publish::write_output(target_path, [&]() -> std::string_view {
+                      if (written)
+                          return {};
+                      written = true;
+                      return utf8.text;
+                  }));
 }
 
 } // namespace

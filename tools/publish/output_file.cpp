@@ -40,15 +40,20 @@ bool write_pieces(int fd, const std::function<std::string_view()>& next_piece)
     return true;
 }
 
-std::string write_through(const fs::path& path, const std::function<std::string_view()>& next_piece)
+WriteResult failure(int error)
+{
+    return {WriteOutcome::failed, std::strerror(error)};
+}
+
+WriteResult write_through(const fs::path& path, const std::function<std::string_view()>& next_piece)
 {
     FileDescriptor fd(open(path.c_str(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0644));
     if (fd.get() < 0)
-        return std::strerror(errno);
+        return failure(errno);
     const bool ok = write_pieces(fd.get(), next_piece);
     const int error = errno;
     if (!fd.close() || !ok)
-        return std::strerror(ok ? errno : error);
+        return failure(ok ? errno : error);
     return {};
 }
 
@@ -63,29 +68,48 @@ mode_t new_file_mode()
 
 // The replaced file's owner and group as far as this user may set them (a refusal leaves the user's own:
 // a user who may not give a file away may still give it one of the user's own groups), then its mode,
-// after the owner since a change of owner clears the set-id bits.
+// after the owner since a change of owner clears the set-id bits. A set-uid bit is kept only where the
+// owner was, a set-gid bit only where the group was: the new file must not run as its publisher.
 bool take_owner_and_mode(int fd, const struct stat& replaced)
 {
     const bool owner_set = fchown(fd, replaced.st_uid, replaced.st_gid) == 0 ||
                            (errno == EPERM && fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) == 0);
     if (!owner_set && errno != EPERM)
         return false;
-    return fchmod(fd, replaced.st_mode & 07777) == 0;
+    struct stat taken
+    {
+    };
+    if (fstat(fd, &taken) != 0)
+        return false;
+    mode_t mode = replaced.st_mode & 07777;
+    if (taken.st_uid != replaced.st_uid)
+        mode &= ~S_ISUID;
+    if (taken.st_gid != replaced.st_gid)
+        mode &= ~S_ISGID;
+    return fchmod(fd, mode) == 0;
 }
 
 // `replaced` is the file at `path`, if there is one.
-std::string replace_atomically(const fs::path& path, const std::optional<struct stat>& replaced,
+WriteResult replace_atomically(const fs::path& path, const std::optional<struct stat>& replaced,
                                const std::function<std::string_view()>& next_piece)
 {
     TemporaryFile temporary(path);
     if (temporary.fd() < 0 || !write_pieces(temporary.fd(), next_piece))
-        return std::strerror(errno);
+        return failure(errno);
     const bool attributes_set =
         replaced ? take_owner_and_mode(temporary.fd(), *replaced) : fchmod(temporary.fd(), new_file_mode()) == 0;
     if (!attributes_set)
-        return std::strerror(errno);
-    const int error = temporary.replace_target();
-    return error == 0 ? std::string() : std::strerror(error);
+        return failure(errno);
+    const TemporaryFile::Result result = temporary.replace_target();
+    switch (result.outcome) {
+    case TemporaryFile::Outcome::replaced:
+        return {};
+    case TemporaryFile::Outcome::replaced_folder_not_flushed:
+        return {WriteOutcome::written_folder_not_flushed, std::strerror(result.error)};
+    case TemporaryFile::Outcome::failed:
+        break;
+    }
+    return failure(result.error);
 }
 
 // The file `path` names once its symbolic links are read, which need not exist yet (a dangling link
@@ -119,16 +143,16 @@ bool same_file(const struct stat& a, const struct stat& b)
 
 } // namespace
 
-std::string write_output(const std::string& path, const std::function<std::string_view()>& next_piece)
+WriteResult write_output(const std::string& path, const std::function<std::string_view()>& next_piece)
 {
     if (path == "-")
-        return write_pieces(STDOUT_FILENO, next_piece) ? std::string() : std::strerror(errno);
+        return write_pieces(STDOUT_FILENO, next_piece) ? WriteResult() : failure(errno);
     struct stat named
     {
     };
     const bool exists = stat(path.c_str(), &named) == 0;
     if (!exists && errno != ENOENT)
-        return std::strerror(errno);
+        return failure(errno);
     // A device such as /dev/null or a pipe must stay what it is.
     if (exists && !S_ISREG(named.st_mode))
         return write_through(path, next_piece);
@@ -136,7 +160,7 @@ std::string write_output(const std::string& path, const std::function<std::strin
     std::error_code error;
     const fs::path target = follow_links(path, error);
     if (error)
-        return error.message();
+        return {WriteOutcome::failed, error.message()};
     if (!exists)
         return replace_atomically(target, std::nullopt, next_piece);
     struct stat found

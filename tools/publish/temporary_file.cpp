@@ -82,8 +82,11 @@ TemporaryFile::TemporaryFile(const std::filesystem::path& target) : target_(targ
         return;
     }
     folder_ = FileDescriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder_.get() < 0)
-        return;
+    if (folder_.get() < 0) {
+        if (errno != EACCES)
+            return;
+        folder_error_ = errno;
+    }
     install_cleanup_handler();
     const SignalsHeld held;
     std::memcpy(pending_path, name.c_str(), name.size() + 1);
@@ -100,20 +103,22 @@ TemporaryFile::~TemporaryFile()
     pending_path[0] = '\0';
 }
 
-int TemporaryFile::replace_target()
+TemporaryFile::Result TemporaryFile::replace_target()
 {
     if (fsync(file_.get()) != 0 || !file_.close())
-        return errno;
+        return {Outcome::failed, errno};
     {
         const SignalsHeld held;
         if (std::rename(pending_path, target_.c_str()) != 0)
-            return errno;
+            return {Outcome::failed, errno};
         pending_path[0] = '\0';
     }
+    if (folder_.get() < 0)
+        return {Outcome::replaced_folder_not_flushed, folder_error_};
     // The rename is in the folder's own data; a file system that cannot flush a folder says EINVAL.
     if (fsync(folder_.get()) != 0 && errno != EINVAL)
-        return errno;
-    return 0;
+        return {Outcome::replaced_folder_not_flushed, errno};
+    return {};
 }
 
 } // namespace quvanto::publish

@@ -21,16 +21,34 @@ public:
     // The file open for writing, or -1 when none could be made (errno says why).
     int fd() const { return file_.get(); }
 
+    // What replace_target did.
+    enum class Outcome {
+        // The target holds the new content, on disk: after a power cut it is the new file.
+        replaced,
+        // The target holds the new content, but the folder could not be flushed after the rename (it could
+        // not be opened to be flushed, or flushing it failed), so a power cut may still bring back the old
+        // file. `error` says why.
+        replaced_folder_not_flushed,
+        // The target is as it was; `error` says why.
+        failed,
+    };
+    struct Result
+    {
+        Outcome outcome = Outcome::replaced;
+        int error = 0;
+    };
+
     // Flushes the file to disk, closes it (which tells whether the last writes reached it), renames it
     // over the target and flushes the folder, so that after a power cut the target is the old file or
-    // the new one, never an empty one. 0, or the errno of the step that failed.
-    int replace_target();
+    // the new one, never an empty one.
+    Result replace_target();
 
 private:
     std::filesystem::path target_;
-    // Opened before the file is made, so that a folder that cannot be flushed fails the run before
-    // anything is written.
+    // Opened before the file is made. A folder the user may write but not read (a drop box) cannot be
+    // opened to be flushed: the file is still written there, and `folder_error_` keeps why.
     FileDescriptor folder_;
+    int folder_error_ = 0;
     FileDescriptor file_;
 };
 
