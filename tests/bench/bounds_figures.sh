@@ -872,7 +872,7 @@ if wanted long-name; then
         watch 10 || true
     fi
     stop_pings
-    report "longest answer to a ping (10 s after each of start, 下一页, 上一页)" "$(ping_figure)" \
+    report "longest answer to a ping, 10 s after start, 下一页 and 上一页 each" "$(ping_figure)" \
         "every ping within 1 s"
     report "peak resident size" "$(peak_figure)" "< 1 GB"
     stop_session
