@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tests/bench/bounds_figures.sh [BUILD_DIR [SECTION...]]
+# tests/bench/bounds_figures.sh [BUILD_DIR] [SECTION...]
 #
 # Figures of the real program against a misbehaving data host on a virtual display (1920x1080, with the
 # tray host), each printed beside its target:
@@ -27,7 +27,32 @@
 #   lookups  1000 home cards, each card's picture on a host name of its own whose lookup never answers (a
 #            preloaded getaddrinfo, stalled_lookups.cpp); 100 clicks of 下一页 100 ms apart, then 600
 #            clicks 20 ms apart: the most threads at once, threads and address space at the end, pings,
-#            and whether a desktop close of the main window then ends the program with exit code 0.
+#            and whether a desktop close of the main window then ends the program with exit code 0;
+#   update-line  the home file's update time (更新[...], the moving line) 3,000,000 characters: the longest
+#            answer to a ping over 20 s, then how long a card click takes to open its link (up to 30 s);
+#   long-name  the first home card's name 20,000,000 characters, then 下一页 and 上一页: pings and peak
+#            resident size;
+#   update-notes  a newer version whose update notes hold 240,000 characters, on a 1360x768 screen: the
+#            size and place of the Yes/No box as mapped, and whether its bottom edge (its buttons) is on the
+#            screen;
+#   scans    every home picture a progressive 4096 x 4096 grey JPEG followed by 100,000 empty scans; the
+#            first page, 3 clicks of 下一页, then 男装: the program's CPU seconds in the 20 s after the
+#            click and whether 男装's own small picture shows;
+#   png-text every home picture a 1 x 1 PNG with 990 zTXt chunks of 7.9 MB inflated each; the same clicks
+#            and figures;
+#   png16    every home picture an interlaced 16-bit grey 4090 x 4090 PNG; 40 clicks of 下一页 100 ms
+#            apart: peak resident size before and after;
+#   search-storm  the files of search, the keyword "zzz" (which matches nothing), 搜索 clicked 100 times
+#            30 ms apart: the most threads at once, CPU seconds, and how long the program stays busy after
+#            the last click;
+#   redirects  every home picture answered with a redirect to a host name of its own whose lookup never
+#            answers; 100 clicks of 下一页 100 ms apart: the most threads at once and the lookups in flight
+#            (every stalled lookup stays in flight); then 30 clicks of 配饰 100 ms apart while its file
+#            redirects so: the same figures;
+#   data-host-name  a build whose data host is addressed by a name that the preloaded getaddrinfo answers
+#            with 127.0.0.1 (build/bounds-figures-named, made from the sources whatever BUILD_DIR is), every
+#            picture on a host name of its own whose lookup never answers; 12 clicks of 下一页, then 配饰:
+#            how long the click's request takes to reach the data host, waited for up to 120 s.
 # It prints figures only and asserts nothing about them. SECTIONs pick some of the figures; all by default.
 # A run that passes 3 GB resident is stopped there, so as not to starve the machine.
 #
@@ -39,8 +64,9 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/figures_lib.sh"
-figures_start bounds_figures "clicks endless records reloads lengths progressive search lookups" \
-    bounds-figures "${QUVANTO_BOUNDS_PORT:-8796}" "$@"
+known_sections="clicks endless records reloads lengths progressive search lookups"
+known_sections+=" update-line long-name update-notes scans png-text png16 search-storm redirects data-host-name"
+figures_start bounds_figures "$known_sections" bounds-figures "${QUVANTO_BOUNDS_PORT:-8796}" "$@"
 
 # A run is stopped once the program passes this resident size.
 stop_mb=3072
@@ -52,23 +78,17 @@ make_pictures()
 {
     mkdir -p "$pictures"
     [[ -s $pictures/small.jpg ]] || convert -size 200x200 gradient:teal-white "$pictures/small.jpg"
-    # One colour with alpha: 64 MB of pixels in about 72 KB on the wire. Interlaced (Adam7), so that a
-    # decoder cannot scale it row by row as it arrives.
-    [[ -s $pictures/interlaced4000.png ]] || python3 - "$pictures/interlaced4000.png" <<'PYTHON'
-import struct, sys, zlib
-def chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-size, pixel = 4000, bytes((0x33, 0x66, 0xCC, 0xFF))
-deflate = zlib.compressobj(9)
-data = []
-for x0, y0, dx, dy in ((0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2)):
-    row = b"\x00" + pixel * len(range(x0, size, dx))
-    data += [deflate.compress(row) for _ in range(y0, size, dy)]
-data.append(deflate.flush())
-header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 1)
-with open(sys.argv[1], "wb") as out:
-    out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", b"".join(data)) + chunk(b"IEND", b""))
-PYTHON
+    # One colour with alpha: 64 MB of pixels in about 72 KB on the wire.
+    hostile_picture interlaced4000.png interlaced-png 4000 8 3366CCFF
+    # One colour no picture of the catalogues comes near, for a card whose picture must be seen on screen.
+    [[ -s $pictures/marker.png ]] || convert -size 200x200 "xc:#$marker_colour" "$pictures/marker.png"
+}
+marker_colour=E0218A
+
+# hostile_picture NAME KIND ARGUMENT...: $pictures/NAME made by hostile_pictures.py KIND, once.
+hostile_picture()
+{
+    [[ -s $pictures/$1 ]] || python3 "$here/hostile_pictures.py" "$2" "$pictures/$1" "${@:3}" | sed 's/^/   /'
 }
 
 categories=(wuyuan nvzhuan nanzhuan shoujipeijian jiadian chihuo muyin xiebao meizhuan peishi)
@@ -116,6 +136,29 @@ make_catalogue()
     for file in "$src"/*; do
         publish "$file" "$dir/${file##*/}"
     done
+}
+
+# category_with DIR KEY COUNT PICTURE: DIR's category file of KEY (see make_catalogue) made again with COUNT
+# records showing PICTURE.
+category_with()
+{
+    record_sources "$3" "$4" >"$1-src/$2.dat"
+    publish "$1-src/$2.dat" "$1/$2.dat"
+}
+
+# set_field DIR FILE FIELD VALUE [TIMES]: the first FIELD[...] of DIR's source FILE (see make_catalogue)
+# made to hold VALUE repeated TIMES times (once by default), and FILE published again.
+set_field()
+{
+    python3 - "$1-src/$2" "$3" "$4" "${5:-1}" <<'PYTHON'
+import sys
+path, field, value, times = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+text = open(path, encoding="utf-8").read()
+start = text.index(field + "[") + len(field) + 1
+end = text.index("]", start)
+open(path, "w", encoding="utf-8").write(text[:start] + value * times + text[end:])
+PYTHON
+    publish "$1-src/$2" "$1/$2"
 }
 
 # write_data_file FILE: the payload on standard input as a data file for the build's key and mask, written
@@ -217,6 +260,13 @@ watch()
         fi
         sleep 0.1
     done
+}
+
+# watch_for SECONDS COMMAND...: watch until COMMAND succeeds, for at most SECONDS; true only if it did.
+watch_for()
+{
+    watch "$@" || true
+    "${@:2}" >/dev/null
 }
 
 peak_figure()
@@ -574,8 +624,7 @@ if wanted progressive; then
     make_progressive_picture
     make_catalogue "$e2e_tmp/progressive" 40 small.jpg
     # Enough cards for the first page and 20 more.
-    record_sources 200 progressive8192.jpg >"$e2e_tmp/progressive-src/nvzhuan.dat"
-    publish "$e2e_tmp/progressive-src/nvzhuan.dat" "$e2e_tmp/progressive/nvzhuan.dat"
+    category_with "$e2e_tmp/progressive" nvzhuan 200 progressive8192.jpg
 
     echo "== 女装 clicked, every picture a progressive 8192 x 8192 JPEG, then 20 clicks of 下一页 200 ms apart"
     start_datahost "$e2e_tmp/progressive"
@@ -604,9 +653,13 @@ searched_files()
         "$(cache_value CMAKE_HOME_DIRECTORY)/catalogue/categories.cpp"
 }
 
-if wanted search; then
-    make_catalogue "$e2e_tmp/search" 40 small.jpg
+# make_search_catalogue: $e2e_tmp/search, a catalogue whose searched files each hold one record short of the
+# record limit, all named "a"; made once. Sets named_a to their records.
+make_search_catalogue()
+{
     named_a=$(($(record_limit) - 1))
+    [[ -d $e2e_tmp/search ]] && return
+    make_catalogue "$e2e_tmp/search" 40 small.jpg
     # A record is the name field that search reads and nothing else.
     python3 -c 'import sys; sys.stdout.buffer.write("商品名字[a]|".encode("gbk") * int(sys.argv[1])
         + "以上为全部商品\n更新[2016-12-05 08:30]\n".encode("gbk"))' "$named_a" |
@@ -614,7 +667,10 @@ if wanted search; then
     for file in $(searched_files); do
         cp "$e2e_tmp/search-full.dat" "$e2e_tmp/search/$file"
     done
+}
 
+if wanted search; then
+    make_search_catalogue
     echo "== $(searched_files | wc -l) searched category files of $named_a records named \"a\"," \
         "搜索 clicked twice with the box empty"
     start_datahost "$e2e_tmp/search"
@@ -636,8 +692,23 @@ fi
 
 # ---- name lookups that never answer -----------------------------------------------------------------
 
+# start_with_stalls NAME: start_program NAME with the stalling getaddrinfo preloaded (see
+# stalled_lookups.cpp), logging the test names it is asked for to $e2e_tmp/NAME.lookups.
+start_with_stalls()
+{
+    [[ -s $e2e_tmp/stalled_lookups.so ]] ||
+        g++ -std=c++20 -O2 -shared -fPIC -o "$e2e_tmp/stalled_lookups.so" "$here/stalled_lookups.cpp" -ldl
+    : >"$e2e_tmp/$1.lookups"
+    LD_PRELOAD="$e2e_tmp/stalled_lookups.so" STALLED_LOOKUPS_LOG="$e2e_tmp/$1.lookups" start_program "$1"
+}
+
+# stalled_lookups NAME: the lookups of session NAME that never answered, so far; each is still in flight.
+stalled_lookups()
+{
+    grep -c '\.stall\.test$' "$e2e_tmp/$1.lookups" || true
+}
+
 if wanted lookups; then
-    g++ -std=c++20 -O2 -shared -fPIC -o "$e2e_tmp/stalled_lookups.so" "$here/stalled_lookups.cpp" -ldl
     g++ -std=c++20 -O2 -o "$e2e_tmp/close_window" "$source_root/tests/e2e/close_window.cpp" -lX11
     make_catalogue "$e2e_tmp/lookups" 1000 small.jpg "http://p{i}.stall.test:$port/"
     for run in "100 100" "600 20"; do
@@ -645,9 +716,7 @@ if wanted lookups; then
         echo "== 1000 home cards, each picture's host name a lookup that never answers; $clicks clicks of" \
             "下一页 $apart ms apart"
         start_datahost "$e2e_tmp/lookups"
-        : >"$e2e_tmp/stalled-$clicks"
-        LD_PRELOAD="$e2e_tmp/stalled_lookups.so" STALLED_LOOKUPS_LOG="$e2e_tmp/stalled-$clicks" \
-            start_program "lookups-$clicks"
+        start_with_stalls "lookups-$clicks"
         start_pings
         watch 2 || true
         report "threads before the clicks" "$(threads)" "-"
@@ -656,8 +725,8 @@ if wanted lookups; then
             report "address space at its largest (VmPeak)" "$(status_mb VmPeak) MB" "-"
         fi
         report "most threads at once (sampled every 0.1 s)" "$most_threads" "<= 48"
-        report "names looked up through the stalling getaddrinfo" "$(sort -u "$e2e_tmp/stalled-$clicks" | wc -l)" \
-            "> 0"
+        report "names looked up through the stalling getaddrinfo" \
+            "$(grep '\.stall\.test$' "$e2e_tmp/lookups-$clicks.lookups" | sort -u | wc -l)" "> 0"
         stop_pings
         report "longest answer to a ping, from the main window on" "$(ping_figure)" "responsive"
         if [[ -n $main_window_id ]] && kill -0 "$e2e_program_pid" 2>/dev/null; then
@@ -672,4 +741,335 @@ if wanted lookups; then
         fi
         stop_session
     done
+fi
+
+# ---- helpers of the sections on time and text -------------------------------------------------------
+
+menswear=(238 88)
+previous_page=(382 805)
+search_box=(728 88)
+# The centre of card SLOT (0 to 7) of the page on show, and of its picture, in the main window.
+card_centre()
+{
+    echo $((7 + ($1 % 4) * 260 + 127)) $((121 + ($1 / 4) * 328 + 161))
+}
+card_picture_centre()
+{
+    echo $((7 + ($1 % 4) * 260 + 125)) $((121 + ($1 / 4) * 328 + 125))
+}
+
+clock_ticks=$(getconf CLK_TCK)
+
+# cpu_seconds: the CPU time the program has used so far (user and system, its ended threads included), or
+# nothing once it has ended.
+cpu_seconds()
+{
+    # The fields after the command name's closing parenthesis; utime and stime are the 12th and 13th.
+    awk -v ticks="$clock_ticks" '{ sub(/^.*\) /, ""); printf "%.2f", ($12 + $13) / ticks }' \
+        "/proc/$e2e_program_pid/stat" 2>/dev/null || true
+}
+
+# cpu_between BEFORE AFTER: "N.N CPU s" used between two readings of cpu_seconds.
+cpu_between()
+{
+    if [[ -n $1 && -n $2 ]]; then
+        awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f CPU s", b - a }'
+    else
+        echo "the program ended$stopped_early"
+    fi
+}
+
+# watch_until_idle MAX: watches the program until a second in which it uses less than 0.2 CPU s, at most
+# MAX seconds; the seconds that took go to busy_for ("MAX+" when it never went idle).
+watch_until_idle()
+{
+    local started before after
+    started=$(e2e_now_ms)
+    after=$(cpu_seconds)
+    busy_for="$1+"
+    while (($(e2e_now_ms) - started < $1 * 1000)); do
+        before=$after
+        watch 1 || return 1
+        after=$(cpu_seconds)
+        if awk -v a="$before" -v b="$after" 'BEGIN { exit !(b - a < 0.2) }'; then
+            busy_for=$((($(e2e_now_ms) - started) / 1000))
+            return 0
+        fi
+    done
+}
+
+link_count()
+{
+    [[ -f $e2e_tmp/links ]] && wc -l <"$e2e_tmp/links" || echo 0
+}
+
+# card_click_figure SLOT: how long a click of card SLOT (one without coupon, so the click opens its link)
+# takes to open its link, waited for up to 30 s.
+card_click_figure()
+{
+    local before clicked
+    before=$(link_count)
+    clicked=$(e2e_now_ms)
+    # shellcheck disable=SC2046 # the centre is two arguments
+    click_in_window $(card_centre "$1") || return 0
+    if watch_for 30 eval '(($(link_count) > before))'; then
+        report "a card click opens its link" "in $(($(e2e_now_ms) - clicked)) ms" "within 10 s"
+    else
+        report "a card click opens its link" "not in 30 s$stopped_early" "within 10 s"
+    fi
+}
+
+# picture_shown SLOT COLOUR: the centre of card SLOT's picture on the screen has COLOUR (RRGGBB, within 8
+# steps a channel).
+picture_shown()
+{
+    local x y dx dy painted i
+    read -r x y _ _ < <(e2e_geometry "$main_window_id") || return 1
+    read -r dx dy < <(card_picture_centre "$1")
+    painted=$(import -window root -crop "1x1+$((x + dx))+$((y + dy))" miff:- 2>/dev/null |
+        convert - -depth 8 -format '%[hex:p{0,0}]' info: 2>/dev/null) || return 1
+    for i in 0 2 4; do
+        ((${#painted} >= 6 && 16#${painted:i:2} - 16#${2:i:2} <= 8 && 16#${2:i:2} - 16#${painted:i:2} <= 8)) ||
+            return 1
+    done
+}
+
+# on_screen SIZE COMMAND...: COMMAND run with DISPLAY on a display of its own of SIZE, stopped afterwards.
+on_screen()
+{
+    local display=$DISPLAY xvfb=$e2e_xvfb_pid trayer=$e2e_trayer_pid
+    e2e_start_display "$1"
+    "${@:2}" || true
+    e2e_stop_display
+    DISPLAY=$display e2e_xvfb_pid=$xvfb e2e_trayer_pid=$trayer
+}
+
+# ---- texts far longer than a real one ---------------------------------------------------------------
+
+if wanted update-line; then
+    echo "== the home file's update time (更新[...]) 3,000,000 characters"
+    make_catalogue "$e2e_tmp/update-line" 40 small.jpg
+    set_field "$e2e_tmp/update-line" shuju.ini 更新 新 3000000
+    start_datahost "$e2e_tmp/update-line"
+    start_program update-line
+    start_pings
+    watch 20 || true
+    stop_pings
+    report "longest answer to a ping over 20 s from the main window" "$(ping_figure)" "every ping within 1 s"
+    # Card 2 (slot 1) has no coupon.
+    card_click_figure 1
+    stop_session
+fi
+
+if wanted long-name; then
+    echo "== the first home card's name 20,000,000 characters, then 下一页 and 上一页"
+    make_catalogue "$e2e_tmp/long-name" 40 small.jpg
+    set_field "$e2e_tmp/long-name" shuju.ini 商品名字 新 20000000
+    start_datahost "$e2e_tmp/long-name"
+    start_program long-name
+    start_pings
+    if watch 10 && click_in_window "${next_page[@]}" && watch 10 && click_in_window "${previous_page[@]}"; then
+        watch 10 || true
+    fi
+    stop_pings
+    report "longest answer to a ping, 10 s after start, 下一页 and 上一页 each" "$(ping_figure)" \
+        "every ping within 1 s"
+    report "peak resident size" "$(peak_figure)" "< 1 GB"
+    stop_session
+fi
+
+# update_notes_figures: on a screen of its own, the question box of the update-notes catalogue measured.
+update_notes_figures()
+{
+    local box x y width height screen_width screen_height
+    read -r screen_width screen_height < <(xdpyinfo | awk '$1 == "dimensions:" { split($2, s, "x"); print s[1], s[2] }')
+    start_datahost "$e2e_tmp/update-notes"
+    begin_session update-notes
+    if ! e2e_wait_for 30000 e2e_has_window_of "$e2e_program_pid" popup; then
+        report "the Yes/No box" "none in 30 s" "shows"
+        stop_session
+        return
+    fi
+    box=$(e2e_window_of "$e2e_program_pid" popup)
+    read -r x y width height < <(xwininfo -id "$box" | awk -F: '
+        /Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+        /Width/ { w = $2 } /Height/ { h = $2 } END { print x + 0, y + 0, w + 0, h + 0 }')
+    report "the Yes/No box as mapped (screen ${screen_width}x$screen_height)" "${width}x$height+$x+$y" \
+        "fits the screen"
+    if ((x >= 0 && y >= 0 && x + width <= screen_width && y + height <= screen_height)); then
+        report "its bottom edge, where its buttons are, on the screen" "yes" "yes"
+    else
+        report "its bottom edge, where its buttons are, on the screen" "no (at y = $((y + height)))" "yes"
+    fi
+    stop_session
+}
+
+if wanted update-notes; then
+    echo "== a newer version whose update notes hold 240,000 characters, on a 1360x768 screen"
+    make_catalogue "$e2e_tmp/update-notes" 40 small.jpg
+    set_field "$e2e_tmp/update-notes" quvanto.dat 最新版本 20991231
+    set_field "$e2e_tmp/update-notes" quvanto.dat 更新内容 新 240000
+    echo "   the version file: $(($(stat -c %s "$e2e_tmp/update-notes/quvanto.dat") >> 10)) KiB"
+    on_screen 1360x768 update_notes_figures
+fi
+
+# ---- pictures that cost their decoder far more than their size --------------------------------------
+
+# pages_left_figures NAME PICTURE: NAME's catalogue of 40 home cards showing PICTURE and 男装 one card showing
+# the marker; the first page, 3 clicks of 下一页 1 s apart, then 男装: the program's CPU time in the 20 s
+# after, and whether 男装's picture shows.
+pages_left_figures()
+{
+    local before after
+    make_catalogue "$e2e_tmp/$1" 40 "$2"
+    category_with "$e2e_tmp/$1" nanzhuan 1 marker.png
+    start_datahost "$e2e_tmp/$1"
+    start_program "$1"
+    start_pings
+    wait_loaded 60000
+    if clicks_watched "${next_page[@]}" 3 1000 && click_in_window "${menswear[@]}"; then
+        before=$(cpu_seconds)
+        watch 20 || true
+        after=$(cpu_seconds)
+        report "CPU time in the 20 s after 男装 was clicked" "$(cpu_between "$before" "$after")" "< 10 CPU s"
+        if picture_shown 0 "$marker_colour"; then
+            report "男装's own picture shown 20 s after the click" "yes" "yes"
+        else
+            report "男装's own picture shown 20 s after the click" "no" "yes"
+        fi
+    fi
+    report "pictures asked for" "$(picture_requests "$2")" "-"
+    stop_pings
+    report "longest answer to a ping, from the main window on" "$(ping_figure)" "responsive"
+    stop_session
+}
+
+if wanted scans; then
+    echo "== every home picture a progressive 4096 x 4096 grey JPEG and 100,000 empty scans; 3 page turns," \
+        "then 男装"
+    [[ -s $pictures/progressive4096.jpg ]] ||
+        convert -size 4096x4096 gradient:black-white -colorspace Gray -interlace JPEG -quality 85 \
+            "$pictures/progressive4096.jpg"
+    hostile_picture scans.jpg jpeg-scans "$pictures/progressive4096.jpg" 100000
+    pages_left_figures scans scans.jpg
+fi
+
+if wanted png-text; then
+    echo "== every home picture a 1 x 1 PNG with 990 zTXt chunks of 7.9 MB inflated; 3 page turns, then 男装"
+    hostile_picture text.png png-text 990 7900000
+    pages_left_figures png-text text.png
+fi
+
+if wanted png16; then
+    echo "== every home picture an interlaced 16-bit grey 4090 x 4090 PNG; 40 clicks of 下一页 100 ms apart"
+    hostile_picture grey16.png interlaced-png 4090 16 8000
+    make_catalogue "$e2e_tmp/png16" 1000 grey16.png
+    start_datahost "$e2e_tmp/png16"
+    start_program png16
+    e2e_wait_for 20000 eval '(($(picture_requests) >= 1))' || echo "   page 1 asked for no picture"
+    watch 5 || true
+    report "peak resident size before the clicks" "$(peak_figure)" "-"
+    if clicks_watched "${next_page[@]}" 40 100; then
+        watch 20 || true
+    fi
+    report "peak resident size (until 20 s after the last click)" "$(peak_figure)" \
+        "64 MB a decode, 4 x 64 MB in all"
+    stop_session
+fi
+
+# ---- superseded work --------------------------------------------------------------------------------
+
+if wanted search-storm; then
+    make_search_catalogue
+    echo "== $(searched_files | wc -l) searched category files of $named_a records named \"a\", keyword" \
+        "\"zzz\", 搜索 clicked 100 times 30 ms apart"
+    start_datahost "$e2e_tmp/search"
+    start_program search-storm
+    wait_loaded 120000
+    click_in_window "${search_box[@]}"
+    xdotool type --delay 20 zzz
+    watch 2 || true
+    report "threads before the clicks" "$(threads)" "-"
+    most_threads=0
+    storm_started=$(cpu_seconds)
+    if clicks_watched "${search_button[@]}" 100 30 && watch_until_idle 90; then
+        report "seconds the program stays busy after the last click" "$busy_for s" "soon after"
+    fi
+    report "CPU time from the first click until then" "$(cpu_between "$storm_started" "$(cpu_seconds)")" "-"
+    report "most threads at once (sampled every 0.1 s)" "$most_threads" "<= 48"
+    stop_session
+fi
+
+# ---- name lookups through redirects and for the data host -------------------------------------------
+
+# lookup_figures NAME: the figures of a session with stalled lookups.
+lookup_figures()
+{
+    report "most threads at once (sampled every 0.1 s)" "$most_threads" "<= 48"
+    report "lookups in flight (every stalled lookup stays)" "$(stalled_lookups "$1")" "<= 8"
+}
+
+if wanted redirects; then
+    echo "== every home picture redirected to a host name of its own whose lookup never answers; 100 clicks" \
+        "of 下一页 100 ms apart"
+    make_catalogue "$e2e_tmp/redirects" 1000 small.jpg
+    start_hostile_host "$e2e_tmp/redirects" --redirect pictures/
+    start_with_stalls redirects-pages
+    watch 2 || true
+    report "threads before the clicks" "$(threads)" "-"
+    if clicks_watched "${next_page[@]}" 100 100; then
+        watch 10 || true
+    fi
+    lookup_figures redirects-pages
+    stop_session
+
+    echo "== 30 clicks of 配饰 100 ms apart while peishi.dat redirects to a host name of its own whose" \
+        "lookup never answers"
+    start_hostile_host "$e2e_tmp/redirects"
+    start_with_stalls redirects-accessories
+    wait_loaded 60000
+    # The start's loading was served as it is; the clicks meet the redirect.
+    e2e_stop "$datahost_pid"
+    start_hostile_host "$e2e_tmp/redirects" --redirect peishi.dat
+    watch 2 || true
+    report "threads before the clicks" "$(threads)" "-"
+    most_threads=0
+    if clicks_watched "${accessories[@]}" 30 100; then
+        watch 10 || true
+        report "threads 10 s after the last click" "$(threads)" "<= 48"
+    fi
+    lookup_figures redirects-accessories
+    stop_session
+fi
+
+accessories_requests()
+{
+    grep -c 'GET /peishi.dat' "$e2e_tmp/requests" || true
+}
+
+if wanted data-host-name; then
+    named_build="$source_root/build/bounds-figures-named"
+    echo "== Release build in $named_build, data host on data.ok.test:$port"
+    release_build "$named_build" "http://data.ok.test:$port/" quvanto
+    echo "== the data host addressed by a name, every picture on a host name of its own whose lookup never" \
+        "answers; 12 clicks of 下一页, then 配饰"
+    make_catalogue "$e2e_tmp/data-host-name" 1000 small.jpg "http://p{i}.stall.test:$port/"
+    start_datahost "$e2e_tmp/data-host-name"
+    e2e_build=$named_build start_with_stalls data-host-name
+    wait_loaded 60000
+    if clicks_watched "${next_page[@]}" 12 200 && watch 2; then
+        asked=$(accessories_requests)
+        clicked=$(e2e_now_ms)
+        click_in_window "${accessories[@]}"
+        if watch_for 120 eval '(($(accessories_requests) > asked))'; then
+            report "the 配饰 click's request reaches the data host" "in $(($(e2e_now_ms) - clicked)) ms" \
+                "within 75 s"
+        else
+            report "the 配饰 click's request reaches the data host" "not in 120 s$stopped_early" "within 75 s"
+        fi
+    fi
+    report "picture lookups in flight (every stalled lookup stays)" "$(stalled_lookups data-host-name)" "-"
+    report "data host lookups answered" "$(grep -c '^data\.ok\.test$' "$e2e_tmp/data-host-name.lookups" || true)" \
+        "-"
+    stop_session
 fi

@@ -1,14 +1,15 @@
 # The start every figures script shares; source it, then call
-#   figures_start NAME "SECTION..." BUILD_NAME PORT [BUILD_DIR [SECTION...]]
+#   figures_start NAME "SECTION..." BUILD_NAME PORT [BUILD_DIR] [SECTION...]
 # NAME names the script in its messages; SECTION... are the sections it knows, all wanted by default;
 # BUILD_NAME is the folder under build/ of the script's own Release build and PORT its data host's port,
-# used when no BUILD_DIR is given. The program's data host address is compiled in, so the figures need a
-# build of their own on a port of their own (never 8790, which the end-to-end suite needs); a BUILD_DIR
-# given must be a Release build configured that way.
+# used when no BUILD_DIR is given (the first argument then names a section, or there is none). The
+# program's data host address is compiled in, so the figures need a build of their own on a port of their
+# own (never 8790, which the end-to-end suite needs); a BUILD_DIR given must be a Release build configured
+# that way.
 #
 # Afterwards: source_root, sections, e2e_build, host_url, port and e2e_tmp (removed at exit) are set,
 # wanted SECTION tells whether a section was asked for, cache_value NAME reads the build's CMake cache,
-# the host helpers below work, and the end-to-end helpers of tests/e2e/lib.sh are loaded.
+# the host helpers below and release_build work, and the end-to-end helpers of tests/e2e/lib.sh are loaded.
 
 source_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
@@ -45,27 +46,37 @@ picture_requests()
     grep -c "GET /pictures/${1:-}" "$e2e_tmp/requests" || true
 }
 
+# release_build DIR HOST_URL TARGET...: the TARGETs built in DIR, a Release build of the sources whose data
+# host and hit counter are at HOST_URL ("http://HOST:PORT/").
+release_build()
+{
+    cmake -S "$source_root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUVANTO_BUILD_BENCHMARKS=OFF \
+        "-DQUVANTO_DATA_HOST_URL=$2" "-DQUVANTO_COUNTER_URL=${2}count/count.asp?id=1&sx=1&ys=43" >/dev/null
+    cmake --build "$1" -j 4 --target "${@:3}" >/dev/null
+}
+
 figures_start()
 {
     local name=$1 known=$2 build_name=$3 default_port=$4 section binary
     shift 4
+    # A first argument that names a section asks for the script's own build.
+    if (($# > 0)) && [[ ! -d $1 && " $known " == *" $1 "* ]]; then
+        set -- "" "$@"
+    fi
     read -ra sections <<<"$known"
     if (($# > 1)); then
         sections=("${@:2}")
         for section in "${sections[@]}"; do
             [[ " $known " == *" $section "* ]] || {
-                echo "usage: tests/bench/$name.sh [BUILD_DIR [${known// /|} ...]]" >&2
+                echo "usage: tests/bench/$name.sh [BUILD_DIR] [${known// /|} ...]" >&2
                 exit 2
             }
         done
     fi
-    if (($# == 0)); then
+    if [[ -z ${1:-} ]]; then
         e2e_build="$source_root/build/$build_name"
         echo "== Release build in $e2e_build, data host on 127.0.0.1:$default_port"
-        cmake -S "$source_root" -B "$e2e_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-            -DQUVANTO_BUILD_BENCHMARKS=OFF "-DQUVANTO_DATA_HOST_URL=http://127.0.0.1:$default_port/" \
-            "-DQUVANTO_COUNTER_URL=http://127.0.0.1:$default_port/count/count.asp?id=1&sx=1&ys=43" >/dev/null
-        cmake --build "$e2e_build" -j 4 --target quvanto quvanto-datahost quvanto-publish >/dev/null
+        release_build "$e2e_build" "http://127.0.0.1:$default_port/" quvanto quvanto-datahost quvanto-publish
     else
         e2e_build=$(cd "$1" && pwd)
     fi

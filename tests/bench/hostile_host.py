@@ -1,18 +1,23 @@
 #!/usr/bin/env python3
-"""hostile_host.py ROOT PORT [--endless NAME [--piece BYTES] [--every SECONDS]] [--announce BYTES]: a data
-host that serves the files under ROOT, answers the hit counter and misbehaves as asked:
+"""hostile_host.py ROOT PORT [--endless NAME [--piece BYTES] [--every SECONDS]] [--announce BYTES]
+[--redirect PREFIX]...: a data host that serves the files under ROOT, answers the hit counter and misbehaves
+as asked:
 
   --endless NAME   /NAME is a body that never ends: chunked, with no length to refuse it by, of hex digits
                    ("5A" over and over), in pieces of --piece bytes (256 KiB unless set), one every --every
                    seconds (0 unless set: as fast as the client takes them);
   --announce BYTES every data file (a .dat or .ini file) is announced with a Content-Length of BYTES, sent
-                   as it is, and the connection closed after it, whatever its real length.
+                   as it is, and the connection closed after it, whatever its real length;
+  --redirect PREFIX a request whose path starts with /PREFIX is answered 302 to the same path on a host
+                   name of its own, "N.stall.test" with N counting the redirects, on the same port (may
+                   be given more than once).
 
 Other files go out as they are. Prints "serving" once it listens; each request goes to stderr.
 """
 
 import argparse
 import http.server
+import itertools
 import os
 import sys
 import time
@@ -24,8 +29,10 @@ arguments.add_argument("--endless")
 arguments.add_argument("--piece", type=int, default=256 * 1024)
 arguments.add_argument("--every", type=float, default=0)
 arguments.add_argument("--announce", type=int)
+arguments.add_argument("--redirect", action="append", default=[])
 options = arguments.parse_args()
 piece = b"5A" * (options.piece // 2)
+redirects = itertools.count(1)
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -42,6 +49,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Content-Length", str(len(body)))
             self.end_headers()
             self.wfile.write(body)
+        elif any(path.startswith("/" + prefix) for prefix in options.redirect):
+            self.send_redirect()
         elif options.endless and path == "/" + options.endless:
             self.send_endless()
         elif options.announce is not None and path.endswith((".dat", ".ini")):
@@ -61,6 +70,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 time.sleep(options.every)
         except OSError:
             self.close_connection = True
+
+    def send_redirect(self):
+        self.send_response(302)
+        self.send_header("Location", f"http://{next(redirects)}.stall.test:{options.port}{self.path}")
+        self.send_header("Content-Length", "0")
+        self.end_headers()
 
     def send_with_announced_length(self, path):
         try:

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tests/bench/session_figures.sh [BUILD_DIR [SECTION...]]
+# tests/bench/session_figures.sh [BUILD_DIR] [SECTION...]
 #
 # Figures of a longer session with the real program on a virtual display (1920x1080, with the tray host),
 # each printed beside its target:

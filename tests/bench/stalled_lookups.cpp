@@ -1,7 +1,9 @@
 // stalled_lookups.so, preloaded into a program (LD_PRELOAD): a name lookup (getaddrinfo) of a name ending
-// in ".stall.test" never returns, as under a resolver that never answers; a numeric-only lookup
-// (AI_NUMERICHOST) and every other name go to the real getaddrinfo. Each stalled name is appended as a line to the file
-// $STALLED_LOOKUPS_LOG when it is set, so that a script can see that the program's lookups reach this one.
+// in ".stall.test" never returns, as under a resolver that never answers; a name ending in ".ok.test" answers
+// at once with 127.0.0.1, so that a program can be built to reach a loopback host by a name; a numeric-only
+// lookup (AI_NUMERICHOST) and every other name go to the real getaddrinfo. Each stalled or answered test name
+// is appended as a line to the file $STALLED_LOOKUPS_LOG when it is set, so that a script can see that the
+// program's lookups reach this one and count the stalled ones, every one of which stays in flight.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -15,8 +17,9 @@
 namespace {
 
 constexpr std::string_view stalled_suffix = ".stall.test";
+constexpr std::string_view loopback_suffix = ".ok.test";
 
-void note_stalled(const char* name)
+void note_lookup(const char* name)
 {
     const char* log = std::getenv("STALLED_LOOKUPS_LOG");
     if (!log)
@@ -36,12 +39,16 @@ extern "C" int getaddrinfo(const char* name, const char* service, const addrinfo
 {
     // A numeric-only lookup never asks a resolver, so it answers at once, as the system's does.
     const bool numeric_only = hints && (hints->ai_flags & AI_NUMERICHOST);
+    using Lookup = int (*)(const char*, const char*, const addrinfo*, addrinfo**);
+    static const auto real_lookup = reinterpret_cast<Lookup>(::dlsym(RTLD_NEXT, "getaddrinfo"));
     if (name && !numeric_only && std::string_view(name).ends_with(stalled_suffix)) {
-        note_stalled(name);
+        note_lookup(name);
         for (;;)
             ::pause();
     }
-    using Lookup = int (*)(const char*, const char*, const addrinfo*, addrinfo**);
-    static const auto real_lookup = reinterpret_cast<Lookup>(::dlsym(RTLD_NEXT, "getaddrinfo"));
+    if (name && !numeric_only && std::string_view(name).ends_with(loopback_suffix)) {
+        note_lookup(name);
+        return real_lookup("127.0.0.1", service, hints, found);
+    }
     return real_lookup(name, service, hints, found);
 }
