@@ -70,18 +70,14 @@ void fill_home_list(platform::DealList::Generation generation)
     const int last = static_cast<int>(list->size()) - 1;
     platform::Control progress = platform::control(names::main_window, names::progress_label);
     DealFill fill(*deal_list, generation);
-    bool laid_all = true;
     fill.walk(*list, [&](int record, std::string_view text) {
-        laid_all = fill.lay(cut_deal_record(text), home_shop_prefix);
-        if (!laid_all)
+        if (!fill.lay(cut_deal_record(text), home_shop_prefix))
             return false;
         progress.set_caption(load_progress_text(round_progress(static_cast<double>(record) / last * 100)));
         return true;
     });
     // The template is in place whether or not this fill finishes: a later home show must not add it again.
     state->first_load = false;
-    if (!laid_all)
-        return;
     fill.finish(*state, [&state] {
         platform::refresh_window(platform::window_handle(names::main_window, names::deal_list));
         platform::control(names::main_window, names::notice_timer).set_timer_period(10);
