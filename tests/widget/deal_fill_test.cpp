@@ -49,5 +49,24 @@ TEST_F(DealFillTest, AWalkThatLaysNoCardStopsSoonAfterANewerClick)
     }
 }
 
+TEST_F(DealFillTest, ShortListsAreCountedTogetherTowardsTheNextLook)
+{
+    // Forty lists each shorter than the stretch between two looks, as a search walks one list after
+    // another; the newer click comes at the end of the first.
+    const RecordList short_list(std::vector<Text>(1'001, "商品名字[a]"));
+    DealFill fill(*deal_list(), deal_list()->delete_all());
+    int walked = 0;
+    for (int list = 1; list <= 40; ++list) {
+        const bool walked_on = fill.walk(short_list, [&](int, std::string_view) {
+            if (++walked == 1'000)
+                deal_list()->delete_all();
+            return true;
+        });
+        if (!walked_on)
+            break;
+    }
+    EXPECT_LE(walked, 1'000 + DealFill::records_between_checks);
+}
+
 } // namespace
 } // namespace quvanto::testing
