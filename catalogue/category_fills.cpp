@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace quvanto {
 
@@ -58,15 +59,12 @@ void fill_category(CategoryKey key, platform::DealList::Generation generation)
 void fill_category_list(ProgramState& state, const RecordList& list, platform::DealList& deal_list,
                         platform::DealList::Generation generation)
 {
-    const int last = static_cast<int>(list.size()) - 1;
-    for (int card = 1; card <= last; ++card) {
-        if (platform::worker_stop_requested())
-            return;
-        // Full, or taken over by a newer fill: the finish tells the two apart.
-        if (!write_deal_card(deal_list, generation, card, cut_deal_record(list[card - 1]), category_shop_prefix))
-            break;
-    }
-    finish_deal_fill(state, deal_list, generation);
+    DealFill fill(deal_list, generation);
+    fill.walk(list, [&fill](int, std::string_view record) {
+        return fill.lay(cut_deal_record(record), category_shop_prefix);
+    });
+    // A full list finishes as a whole one does.
+    fill.finish(state);
 }
 
 void reload_accessories_list(platform::DealList::Generation generation, std::uint64_t reload)

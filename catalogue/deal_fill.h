@@ -4,7 +4,9 @@
 #include "catalogue/program_state.h"
 #include "platform/deal_list/deal_list.h"
 
+#include <functional>
 #include <memory>
+#include <string_view>
 
 namespace quvanto {
 
@@ -15,14 +17,42 @@ inline constexpr char category_shop_prefix[] = "点我进店铺哦";
 // The main window's deal list, or null when the window is gone.
 std::shared_ptr<platform::DealList> main_deal_list();
 
-// Appends card `card` (the fill's own running number) and writes the deal's seven element texts.
-// False when the list takes no more cards, because a newer fill has emptied it since `generation` or it
-// is full: the caller stops, and finish_deal_fill still finishes a full list.
-bool write_deal_card(platform::DealList& list, platform::DealList::Generation generation, int card,
-                     const DealRecord& deal, const Text& shop_prefix);
+// One fill of the deal list on a worker (the home fill, a category fill, a search): it walks record
+// lists and lays cards numbered from 1 in the order laid, into the list emptied at its generation. The
+// walk is over once the list takes no more cards (it is full), a newer fill has emptied the list, or the
+// program is ending.
+class DealFill
+{
+public:
+    // How many records a walk goes through between two looks at the deal list's generation: a walk
+    // that lays few cards (a search that matches nothing) still stops soon after a newer click, and the
+    // look costs next to nothing beside the records walked.
+    static constexpr int records_between_checks = 4096;
 
-// The steps after a category fill or a search: PageState and the page label from the deal list, the
-// skin redrawn, the picture loader started. Skipped when a newer fill has taken the list over.
-void finish_deal_fill(ProgramState& state, const platform::DealList& list, platform::DealList::Generation generation);
+    DealFill(platform::DealList& deal_list, platform::DealList::Generation generation);
+
+    // Hands records 1 to n-1 of `records` (the last piece never is a deal), with their numbers, to `visit`
+    // until they end or the walk is over; `visit` answers false when the list took no more cards. False
+    // once the walk is over: the caller walks no further list.
+    bool walk(const RecordList& records, const std::function<bool(int record, std::string_view text)>& visit);
+
+    // Appends the next card and writes the deal's seven element texts. False when the list takes no more
+    // cards: it is full, or a newer fill has it.
+    bool lay(const DealRecord& deal, const Text& shop_prefix);
+
+    // The steps after the walk: PageState and the page label from the deal list, `before_redraw` (the
+    // home fill's own steps), the skin redrawn, the picture loader started. A full list finishes like
+    // any other; nothing runs once a newer fill has the list or the program is ending.
+    void finish(ProgramState& state, const std::function<void()>& before_redraw = {}) const;
+
+private:
+    bool overtaken() const;
+
+    platform::DealList& deal_list_;
+    const platform::DealList::Generation generation_;
+    int cards_laid_ = 0;
+    // Over every list of the fill, so that short lists are counted together.
+    long long records_walked_ = 0;
+};
 
 } // namespace quvanto

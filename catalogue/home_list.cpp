@@ -4,8 +4,6 @@
 #include "catalogue/categories.h"
 #include "catalogue/deal_fill.h"
 #include "catalogue/main_window_names.h"
-#include "catalogue/page_state.h"
-#include "catalogue/picture_loader.h"
 #include "catalogue/program_state.h"
 #include "catalogue/record_loading.h"
 #include "net/text_between.h"
@@ -14,6 +12,7 @@
 #include "platform/text/text_commands.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace quvanto {
 
@@ -70,25 +69,21 @@ void fill_home_list(platform::DealList::Generation generation)
     const RecordListPtr list = state->home_records.get();
     const int last = static_cast<int>(list->size()) - 1;
     platform::Control progress = platform::control(names::main_window, names::progress_label);
-    for (int card = 1; card <= last; ++card) {
-        const bool written =
-            !platform::worker_stop_requested() &&
-            write_deal_card(*deal_list, generation, card, cut_deal_record((*list)[card - 1]), home_shop_prefix);
-        if (!written) {
-            // A newer fill has the list now. The template is in place: a later home show must not add it again.
-            state->first_load = false;
-            return;
-        }
-        progress.set_caption(load_progress_text(round_progress(static_cast<double>(card) / last * 100)));
-    }
-    platform::refresh_window(platform::window_handle(names::main_window, names::deal_list));
-    read_page_state(*state, *deal_list);
-    write_page_label(*state);
+    DealFill fill(*deal_list, generation);
+    fill.walk(*list, [&](int record, std::string_view text) {
+        if (!fill.lay(cut_deal_record(text), home_shop_prefix))
+            return false;
+        progress.set_caption(load_progress_text(round_progress(static_cast<double>(record) / last * 100)));
+        return true;
+    });
+    // The template is in place whether or not this fill finishes: a later home show must not add it again.
     state->first_load = false;
-    platform::control(names::main_window, names::notice_timer).set_timer_period(10);
-    platform::control(names::main_window, names::notice_label).set_caption("数据更新时间：" + state->data_time.get());
-    platform::refresh_window(platform::window_handle(names::main_window, names::window_skin));
-    start_picture_loader();
+    fill.finish(*state, [&state] {
+        platform::refresh_window(platform::window_handle(names::main_window, names::deal_list));
+        platform::control(names::main_window, names::notice_timer).set_timer_period(10);
+        platform::control(names::main_window, names::notice_label)
+            .set_caption("数据更新时间：" + state->data_time.get());
+    });
 }
 
 } // namespace quvanto

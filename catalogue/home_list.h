@@ -16,7 +16,7 @@ void show_home_page();
 
 // Lays the home list into the deal list emptied at `generation`, reporting its progress in 标签EX1 for
 // the loading window, then writes the page label, starts the update-time line and, from its own thread,
-// the picture loader.
+// the picture loader. A full list finishes so too; once a newer fill has the list, it does not finish.
 void fill_home_list(platform::DealList::Generation generation);
 
 // The home fill's percentage: q rounded to a whole number, halves up; a value less than 1e-12 below

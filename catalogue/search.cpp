@@ -8,6 +8,8 @@
 #include "platform/system/threads.h"
 #include "platform/text/text_commands.h"
 
+#include <string_view>
+
 namespace quvanto {
 
 namespace {
@@ -17,29 +19,22 @@ void clear_search_hint()
     platform::control(names::main_window, names::search_hint).set_caption({});
 }
 
-// Appends the matches of every searched list until the lists end or the deal list takes no more (it is
-// full, or a newer fill has it). False when the program is ending.
-bool lay_matches(ProgramState& state, platform::DealList& deal_list, platform::DealList::Generation generation)
+// Lays the matches of every searched list until the lists end or the walk is over.
+void lay_matches(ProgramState& state, DealFill& fill)
 {
     const platform::Control search_box = platform::control(names::main_window, names::search_box);
-    int card = 0;
     for (const Category* row : categories_in_search_order()) {
         // Each list's walk keeps the list it counted, whatever a loader stores meanwhile.
         const RecordListPtr list = state.records(row->key).get();
-        const int last = static_cast<int>(list->size()) - 1;
-        for (int r = 1; r <= last; ++r) {
-            if (platform::worker_stop_requested())
-                return false;
-            const std::string_view record = (*list)[r - 1];
+        const bool walked = fill.walk(*list, [&](int, std::string_view record) {
             // The user may go on typing: the box is read again for every record.
             if (platform::find_text(cut_deal_name(record), search_box.caption(), 0, true) == -1)
-                continue;
-            ++card;
-            if (!write_deal_card(deal_list, generation, card, cut_deal_record(record), category_shop_prefix))
                 return true;
-        }
+            return fill.lay(cut_deal_record(record), category_shop_prefix);
+        });
+        if (!walked)
+            return;
     }
-    return true;
 }
 
 } // namespace
@@ -70,8 +65,9 @@ void search_deals(platform::DealList::Generation generation)
     auto deal_list = main_deal_list();
     if (!state || !deal_list)
         return;
-    if (lay_matches(*state, *deal_list, generation))
-        finish_deal_fill(*state, *deal_list, generation);
+    DealFill fill(*deal_list, generation);
+    lay_matches(*state, fill);
+    fill.finish(*state);
 }
 
 } // namespace quvanto

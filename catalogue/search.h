@@ -14,7 +14,7 @@ void on_search_hint_pressed();
 // Lays every record of the searched lists whose name holds the search box's text (Latin letters in
 // either case) into the deal list emptied at `generation`, numbered on across the lists, until the list
 // holds its card limit; then writes PageState and the page label and starts the picture loader. The box
-// is read again before each record.
+// is read again before each record. A newer fill stops it soon, however few records match.
 void search_deals(platform::DealList::Generation generation);
 
 } // namespace quvanto

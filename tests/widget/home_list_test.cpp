@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,6 +102,20 @@ TEST_F(HomeList, HomeClickRefillsFromTheStoredList)
     EXPECT_EQ(host_.server().hits("/shuju.ini"), 1);
     EXPECT_EQ(platform::control(names::main_window, names::marker_bar).left(),
               platform::control(names::main_window, names::home_button).left());
+}
+
+TEST_F(HomeList, AFullDealListStillFinishesTheHomeFill)
+{
+    platform::testing::cap_deal_list_cards(2);
+    platform::control(names::main_window, names::page_label).set_caption({});
+    load_home("商品名字[一]更新[now]|商品名字[二]|商品名字[三]|商品名字[四]|end");
+    platform::testing::cap_deal_list_cards(std::nullopt);
+
+    EXPECT_EQ(deal_list()->card_count(), 2);
+    EXPECT_EQ(caption(names::page_label), "1/1");
+    EXPECT_EQ(caption(names::notice_label), "数据更新时间：now");
+    EXPECT_EQ(platform::control(names::main_window, names::notice_timer).timer_period(), 10);
+    EXPECT_FALSE(state_->first_load);
 }
 
 TEST_F(HomeList, FailedHomeFileLaysNoCardAndNeverReachesAHundred)
