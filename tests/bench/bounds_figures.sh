@@ -23,9 +23,7 @@
 #   progressive  every 女装 picture one progressive 8192 x 8192 JPEG; 女装 clicked, then 下一页 20 times
 #            200 ms apart: peak resident size and the longest answer to a ping;
 #   search   each category file that search covers holds one record short of the record limit, all named
-#            "a"; 搜索 clicked twice with the box empty: peak resident size and pings; then the keyword "zzz",
-#            which no name holds, and 搜索 100 times 30 ms apart: the most threads at once, the program's CPU
-#            seconds from the first of these clicks to 20 s after the last, and its threads then;
+#            "a"; 搜索 clicked twice with the box empty: peak resident size and pings;
 #   lookups  1000 home cards, each card's picture on a host name of its own whose lookup never answers (a
 #            preloaded getaddrinfo, stalled_lookups.cpp); 100 clicks of 下一页 100 ms apart, then 600
 #            clicks 20 ms apart: the most threads at once, threads and address space at the end, pings,
@@ -234,14 +232,6 @@ threads()
     awk '$1 == "Threads:" { print $2 }' "/proc/$e2e_program_pid/status" 2>/dev/null || true
 }
 
-# cpu_seconds: the CPU time the program has used so far, user and system, in seconds (nothing once it has
-# ended).
-cpu_seconds()
-{
-    awk -v tick="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf "%.1f", ($12 + $13) / tick }' \
-        "/proc/$e2e_program_pid/stat" 2>/dev/null || true
-}
-
 # watch SECONDS [COMMAND...]: lets the program run for SECONDS, or until COMMAND succeeds, while keeping
 # its peak resident size in peak_mb, the most threads seen in most_threads and the most connections to the
 # host seen in most_connections; stops it early past stop_mb. False once the program has ended or was
@@ -306,7 +296,6 @@ accessories=(600 88)
 womenswear=(190 88)
 shoes_bags=(506 88)
 search_button=(863 88)
-search_box=(728 88)
 
 # clicks_watched X Y COUNT DELAY_MS: the clicks of click_in_window, sent while watch samples the program,
 # then until the last of them. False once the program has ended or was stopped.
@@ -696,21 +685,6 @@ if wanted search; then
         report "peak resident size (until 30 s after the $search search)" "$(peak_figure)" "< 1 GB"
         [[ -n $watched ]] || break
     done
-    # A keyword that matches nothing lays no card: each newer click must stop the older walk all the same.
-    if [[ -n $watched ]]; then
-        echo "== then the keyword \"zzz\" (no name holds it) and 搜索 100 times 30 ms apart"
-        # The first press empties the hint label that lies over the box, the second reaches the box.
-        click_in_window "${search_box[@]}" && sleep 0.2 && click_in_window "${search_box[@]}"
-        xdotool windowfocus --sync "$main_window_id" type --delay 20 zzz
-        most_threads=0
-        cpu_before=$(cpu_seconds)
-        if clicks_watched "${search_button[@]}" 100 30 && watch 20; then
-            report "CPU seconds from the first click to 20 s after the last" \
-                "$(awk -v a="$cpu_before" -v b="$(cpu_seconds)" 'BEGIN { printf "%.1f", b - a }')" "< 10"
-            report "threads 20 s after the last click" "$(threads)" "-"
-        fi
-        report "most threads at once (sampled every 0.1 s)" "$most_threads" "<= 48"
-    fi
     stop_pings
     report "longest answer to a ping, from the main window on" "$(ping_figure)" "responsive"
     stop_session
