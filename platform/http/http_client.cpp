@@ -524,7 +524,8 @@ std::optional<HttpConnection> HttpSession::connect(const Text& host, int port, c
     int socket = -1;
     if (proxy_for(proxy_, "http").empty() && proxy_for(proxy_, "https").empty()) {
         const Clock::time_point connected_by = std::min(deadline, start + scaled(connect_timeout));
-        const std::vector<Text> found = detail::look_up_host(host, connected_by, transfers_abandoned);
+        const std::vector<Text> found =
+            detail::look_up_host(host, limits.lookup_room, connected_by, transfers_abandoned);
         if (found.empty())
             return std::nullopt;
         if (port == 0) {

@@ -14,12 +14,22 @@
 // a time limit and a size limit, and stops when workers are asked to stop.
 namespace platform {
 
-// How long one request may take in all, from the start of its connection to its last byte, and how
-// large a body it may bring. A request that passes either is abandoned.
+// Which places of the program's name lookups a request may take. Hosts that anyone's data names (the
+// pictures') share most of them; the program's own hosts (the data host, the hit counter) may also take
+// the few kept for them, so lookups of picture hosts that never answer cannot stop the program's own.
+enum class LookupRoom {
+    shared,
+    own_hosts,
+};
+
+// How long one request may take in all, from the start of its connection to its last byte, how large a
+// body it may bring, and where its name lookups may run. A request that passes the time or the size is
+// abandoned.
 struct TransferLimits
 {
     std::chrono::milliseconds time_limit;
     std::size_t body_size_limit;
+    LookupRoom lookup_room = LookupRoom::shared;
 };
 
 // While it lives, every connection and transfer of this thread is abandoned within about a second of

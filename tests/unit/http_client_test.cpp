@@ -6,6 +6,7 @@
 #include "tests/support/hostile_http_server.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/raw_http_server.h"
+#include "tests/support/stand_in_resolver.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -31,6 +33,7 @@ using quvanto::testing::LoopbackServer;
 using Response = LoopbackServer::Response;
 using quvanto::testing::HostileHttpServer;
 using quvanto::testing::RawHttpServer;
+using quvanto::testing::StandInResolver;
 using Behaviour = HostileHttpServer::Behaviour;
 using Clock = std::chrono::steady_clock;
 
@@ -55,58 +58,6 @@ std::optional<HttpRequest> open_request(const RawHttpServer& server, const Text&
         return std::nullopt;
     return connection->open_request(verb, "/x", "HTTP/1.1", http_flag::reload);
 }
-
-// Stands in for the system's resolver while it lives: "named.test" is 127.0.0.1 at once, and
-// "silent.test" and the names that end in ".silent.test" do not answer until the stand-in goes. Counts
-// the lookups, and those waiting for an answer.
-class StandInResolver
-{
-public:
-    StandInResolver()
-    {
-        detail::replace_name_lookup([state = state_](const Text& host) -> std::optional<Text> {
-            std::unique_lock lock(state->mutex);
-            ++state->lookups;
-            if (host == "silent.test" || host.ends_with(".silent.test")) {
-                ++state->unanswered;
-                state->released_changed.wait(lock, [&] { return state->released; });
-            }
-            return host == "named.test" ? std::optional<Text>("127.0.0.1") : std::nullopt;
-        });
-    }
-    ~StandInResolver()
-    {
-        detail::replace_name_lookup({});
-        const std::lock_guard lock(state_->mutex);
-        state_->released = true;
-        state_->released_changed.notify_all();
-    }
-    StandInResolver(const StandInResolver&) = delete;
-    StandInResolver& operator=(const StandInResolver&) = delete;
-
-    int lookups() const
-    {
-        const std::lock_guard lock(state_->mutex);
-        return state_->lookups;
-    }
-    int unanswered() const
-    {
-        const std::lock_guard lock(state_->mutex);
-        return state_->unanswered;
-    }
-
-private:
-    // Shared with lookups that may outlive the stand-in.
-    struct State
-    {
-        std::mutex mutex;
-        std::condition_variable released_changed;
-        bool released = false;
-        int lookups = 0;
-        int unanswered = 0;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
 
 int thread_count()
 {
@@ -389,19 +340,46 @@ TEST(HttpClient, ANameLookupThatNeverAnswersEndsWithItsRequest)
     EXPECT_EQ(thread_count(), threads_before);
 }
 
+// Requests for names whose lookups never answer, one each, in `room`, until it goes; each takes a
+// lookup place while it can get one, and waits for one otherwise.
+class RequestsForSilentNames
+{
+public:
+    RequestsForSilentNames(int count, LookupRoom room)
+    {
+        for (int i = 0; i < count; ++i)
+            requests_.emplace_back([i, room, this] {
+                const TransferAbandonScope scope([this] { return done_.load(); });
+                http_read_file("http://" + std::to_string(i) + ".silent.test:80/x",
+                               {std::chrono::seconds(60), 1 << 20, room});
+            });
+    }
+    ~RequestsForSilentNames()
+    {
+        done_ = true;
+        for (std::thread& request : requests_)
+            request.join();
+    }
+    RequestsForSilentNames(const RequestsForSilentNames&) = delete;
+    RequestsForSilentNames& operator=(const RequestsForSilentNames&) = delete;
+
+private:
+    std::atomic<bool> done_{false};
+    std::vector<std::thread> requests_;
+};
+
+Bytes read_named_host(const LoopbackServer& server, LookupRoom room)
+{
+    return http_read_file("http://named.test:" + std::to_string(server.port()) + "/x",
+                          {std::chrono::seconds(10), 1 << 20, room});
+}
+
 TEST(HttpClient, NameLookupsInFlightStayWithinTheProgramWideLimit)
 {
     {
         const StandInResolver resolver;
-        // Lookups that never answer take every place, each for a request of its own that waits on.
-        std::atomic<bool> done{false};
-        std::vector<std::thread> holders;
-        for (int i = 0; i < detail::lookup_thread_limit; ++i)
-            holders.emplace_back([i, &done] {
-                const TransferAbandonScope scope([&] { return done.load(); });
-                http_read_file("http://" + std::to_string(i) + ".silent.test:80/x",
-                               {std::chrono::seconds(60), 1 << 20});
-            });
+        // The program's own hosts may take every place: here lookups that never answer take them all.
+        const RequestsForSilentNames holders(detail::lookup_thread_limit, LookupRoom::own_hosts);
         ASSERT_TRUE(eventually([&] { return resolver.unanswered() == detail::lookup_thread_limit; }));
 
         // A request for one more name waits for a place and ends with its request instead.
@@ -410,15 +388,79 @@ TEST(HttpClient, NameLookupsInFlightStayWithinTheProgramWideLimit)
             EXPECT_TRUE(read_ending_early("http://one-more.silent.test:80/x", end).empty());
         }
         EXPECT_EQ(resolver.lookups(), detail::lookup_thread_limit) << "no lookup past the limit ever started";
-        done = true;
-        for (std::thread& holder : holders)
-            holder.join();
     }
     // Once the lookups end, their places are free again.
     const StandInResolver resolver;
     LoopbackServer server;
     server.serve("/x", "found");
-    EXPECT_EQ(as_text(http_read_file("http://named.test:" + std::to_string(server.port()) + "/x", limits)), "found");
+    EXPECT_EQ(as_text(read_named_host(server, LookupRoom::own_hosts)), "found");
+}
+
+TEST(HttpClient, PictureHostsNeverTakeThePlacesOfTheProgramsOwnHosts)
+{
+    const StandInResolver resolver;
+    LoopbackServer server;
+    server.serve("/x", "found");
+    // More picture hosts that never answer than there are places in all.
+    const RequestsForSilentNames pictures(detail::lookup_thread_limit, LookupRoom::shared);
+    ASSERT_TRUE(eventually([&] { return resolver.unanswered() == detail::shared_lookup_places; }));
+
+    EXPECT_EQ(as_text(read_named_host(server, LookupRoom::own_hosts)), "found") << "the data host's lookup runs";
+    EXPECT_TRUE(read_ending_early("http://named.test:" + std::to_string(server.port()) + "/x", early_ends[0]).empty())
+        << "one more picture host waits for a shared place";
+    EXPECT_EQ(resolver.unanswered(), detail::shared_lookup_places);
+}
+
+TEST(HttpClient, AWaitingRequestsAbandonCheckHoldsUpNoOtherLookup)
+{
+    const StandInResolver resolver;
+    const RequestsForSilentNames holders(detail::lookup_thread_limit, LookupRoom::own_hosts);
+    ASSERT_TRUE(eventually([&] { return resolver.unanswered() == detail::lookup_thread_limit; }));
+
+    // A request waiting for a place whose abandon check, once asked, takes until it is let go.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool check_running = false;
+    bool let_go = false;
+    bool check_gave_up_waiting = false;
+    std::thread waiting([&] {
+        const TransferAbandonScope scope([&] {
+            std::unique_lock lock(mutex);
+            check_running = true;
+            changed.notify_all();
+            check_gave_up_waiting = !changed.wait_for(lock, std::chrono::seconds(5), [&] { return let_go; });
+            return true;
+        });
+        http_read_file("http://one-more.silent.test:80/x", {std::chrono::seconds(60), 1 << 20, LookupRoom::own_hosts});
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return check_running; });
+    }
+    // Meanwhile a request for a name being looked up joins that lookup and ends with its time limit.
+    EXPECT_TRUE(
+        http_read_file("http://0.silent.test:80/x", {std::chrono::milliseconds(300), 1 << 20, LookupRoom::own_hosts})
+            .empty());
+    {
+        const std::lock_guard lock(mutex);
+        let_go = true;
+        changed.notify_all();
+    }
+    waiting.join();
+    EXPECT_FALSE(check_gave_up_waiting) << "the other request ended while the abandon check still ran";
+}
+
+TEST(HttpClient, ALookupThatThrowsGivesItsPlaceBackAndAnswersNothing)
+{
+    const StandInResolver resolver;
+    // More throwing lookups than there are places, one after the other; no time limit ends them early.
+    for (int i = 0; i <= detail::lookup_thread_limit; ++i)
+        EXPECT_TRUE(
+            http_read_file("http://" + std::to_string(i) + ".throws.test:80/x", {std::chrono::hours(1), 1 << 20})
+                .empty());
+    LoopbackServer server;
+    server.serve("/x", "found");
+    EXPECT_EQ(as_text(read_named_host(server, LookupRoom::shared)), "found") << "every place is free again";
 }
 
 TEST(HttpClient, AnAbandonedTransferEndsAtItsNextWrite)
