@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <netdb.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -23,8 +25,73 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <vector>
+
+namespace {
+
+// Names of the reserved ".test" domain as the system's resolver sees them in this binary: the program's
+// own lookups go to the tests' stand-in, so only a lookup of the transfer library's own can reach here.
+// Such a lookup is counted and answers nothing; one of a name ending in ".silent.test" waits while a
+// SilentSystemLookups lives, as under a resolver that never answers. No query for them leaves the machine.
+struct SystemLookupsOfTestNames
+{
+    std::mutex mutex;
+    std::condition_variable released_changed;
+    bool released = true;
+    int count = 0;
+};
+
+SystemLookupsOfTestNames& system_lookups_of_test_names()
+{
+    static SystemLookupsOfTestNames& lookups = *new SystemLookupsOfTestNames;
+    return lookups;
+}
+
+int system_lookups_of_test_names_count()
+{
+    SystemLookupsOfTestNames& lookups = system_lookups_of_test_names();
+    const std::lock_guard lock(lookups.mutex);
+    return lookups.count;
+}
+
+// While it lives, a system lookup of a ".silent.test" name does not answer.
+class SilentSystemLookups
+{
+public:
+    SilentSystemLookups() { release(false); }
+    ~SilentSystemLookups() { release(true); }
+    SilentSystemLookups(const SilentSystemLookups&) = delete;
+    SilentSystemLookups& operator=(const SilentSystemLookups&) = delete;
+
+private:
+    static void release(bool released)
+    {
+        SystemLookupsOfTestNames& lookups = system_lookups_of_test_names();
+        const std::lock_guard lock(lookups.mutex);
+        lookups.released = released;
+        lookups.released_changed.notify_all();
+    }
+};
+
+} // namespace
+
+extern "C" int getaddrinfo(const char* name, const char* service, const addrinfo* hints, addrinfo** found)
+{
+    const bool numeric_only = hints && (hints->ai_flags & AI_NUMERICHOST);
+    if (name && !numeric_only && std::string_view(name).ends_with(".test")) {
+        SystemLookupsOfTestNames& lookups = system_lookups_of_test_names();
+        std::unique_lock lock(lookups.mutex);
+        ++lookups.count;
+        if (std::string_view(name).ends_with(".silent.test"))
+            lookups.released_changed.wait(lock, [&] { return lookups.released; });
+        return EAI_NONAME;
+    }
+    using Lookup = int (*)(const char*, const char*, const addrinfo*, addrinfo**);
+    static const auto system_lookup = reinterpret_cast<Lookup>(::dlsym(RTLD_NEXT, "getaddrinfo"));
+    return system_lookup(name, service, hints, found);
+}
 
 namespace platform {
 namespace {
@@ -461,6 +528,128 @@ TEST(HttpClient, ALookupThatThrowsGivesItsPlaceBackAndAnswersNothing)
     LoopbackServer server;
     server.serve("/x", "found");
     EXPECT_EQ(as_text(read_named_host(server, LookupRoom::shared)), "found") << "every place is free again";
+}
+
+TEST(HttpClient, ARedirectsHostIsLookedUpByTheProgram)
+{
+    const StandInResolver resolver;
+    const int system_lookups_before = system_lookups_of_test_names_count();
+    LoopbackServer server;
+    const Text port = std::to_string(server.port());
+    server.serve("/new", "moved here");
+    server.serve("/old", Response{.status = 302, .headers = {{"Location", "http://named.test:" + port + "/new"}}});
+    // Only the stand-in knows the name.
+    EXPECT_EQ(as_text(http_read_file(server.url("/old"), limits)), "moved here");
+    EXPECT_EQ(resolver.lookups(), 1);
+    EXPECT_EQ(system_lookups_of_test_names_count(), system_lookups_before);
+}
+
+TEST(HttpClient, ARedirectKeepsTheRequestsCookiesAndFetchesWhereAFormWasPosted)
+{
+    RawHttpServer to("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nhere");
+    RawHttpServer from("HTTP/1.1 302 Found\r\nSet-Cookie: a=1\r\nLocation: " + to.url("/x") +
+                       "\r\nContent-Length: 0\r\n\r\n");
+    auto connection = HttpSession::open("agent")->connect("127.0.0.1", from.port(), limits);
+    ASSERT_TRUE(connection);
+    auto request = connection->open_request("POST", "/form", "HTTP/1.1", http_flag::reload);
+    ASSERT_TRUE(request);
+    EXPECT_TRUE(request->send("Cookie: mine=1", Bytes{'a', 'b', 'c'}));
+    EXPECT_EQ(as_text(request->take_body()), "here");
+    ASSERT_EQ(to.requests().size(), 1u);
+    const Text redirected = to.requests().front();
+    EXPECT_TRUE(redirected.starts_with("GET /x HTTP/1.1\r\n")) << redirected;
+    EXPECT_NE(redirected.find("\r\nCookie: a=1\r\n"), Text::npos) << "the cookie the redirect set";
+    EXPECT_EQ(redirected.find("mine=1"), Text::npos) << "the caller's cookie line stays with its host";
+    EXPECT_TRUE(redirected.ends_with("\r\n\r\n")) << "no body";
+}
+
+TEST(HttpClient, APlainRequestIsRedirectedToHttpsOnlyWhenItsFlagsAllowIt)
+{
+    struct Case
+    {
+        const char* label;
+        std::uint32_t flags;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"plain", http_flag::reload, false},
+        {"redirects to https allowed", http_flag::reload | http_flag::ignore_redirect_to_https, true},
+        {"not followed at all", http_flag::reload | http_flag::ignore_redirect_to_https | http_flag::no_auto_redirect,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // Where an https redirect leads: a client that follows it opens a connection there.
+        HostileHttpServer to(Behaviour::never_answers);
+        RawHttpServer from("HTTP/1.1 302 Found\r\nLocation: https://127.0.0.1:" + std::to_string(to.port()) +
+                           "/x\r\nContent-Length: 0\r\n\r\n");
+        auto connection =
+            HttpSession::open("agent")->connect("127.0.0.1", from.port(), {std::chrono::seconds(1), 1 << 20});
+        ASSERT_TRUE(connection);
+        auto request = connection->open_request("GET", "/", "HTTP/1.1", c.flags);
+        ASSERT_TRUE(request);
+        request->send({}, {});
+        EXPECT_EQ(to.connections(), c.followed ? 1 : 0);
+        Text headers(http_header_buffer_size, ' ');
+        EXPECT_TRUE(request->query_raw_headers(headers));
+        EXPECT_TRUE(headers.starts_with("HTTP/1.1 302 ")) << "the redirect is the last response";
+    }
+}
+
+TEST(HttpClient, ANameTheTransferLibraryWouldLookUpItselfFailsInstead)
+{
+    const StandInResolver resolver;
+    const int system_lookups_before = system_lookups_of_test_names_count();
+    // A SOCKS4 proxy takes the target's address, so the library would look the target's name up.
+    RawHttpServer proxy("");
+    auto session = HttpSession::open("agent", "socks4://127.0.0.1:" + std::to_string(proxy.port()));
+    auto connection = session->connect("named.test", 80, limits);
+    ASSERT_TRUE(connection);
+    auto request = connection->open_request("GET", "/x", "HTTP/1.1", http_flag::reload);
+    ASSERT_TRUE(request);
+    EXPECT_FALSE(request->send({}, {}));
+    EXPECT_EQ(system_lookups_of_test_names_count(), system_lookups_before);
+}
+
+TEST(HttpClient, RedirectsToNamesThatNeverAnswerTakeNoMoreThanTheLookupPlaces)
+{
+    // Pictures that each redirect to a name of their own, twice as many as there are places.
+    constexpr int pictures = 2 * detail::lookup_thread_limit;
+    LoopbackServer server;
+    for (int i = 0; i < pictures; ++i)
+        server.serve("/" + std::to_string(i),
+                     Response{.status = 302,
+                              .headers = {{"Location", "http://" + std::to_string(i) +
+                                                           ".silent.test:" + std::to_string(server.port()) + "/x"}}});
+    std::thread([] {}).join();
+    const int threads_before = thread_count();
+    {
+        const StandInResolver resolver;
+        const SilentSystemLookups silent;
+        const int system_lookups_before = system_lookups_of_test_names_count();
+        std::atomic<bool> done{false};
+        std::vector<std::thread> requests;
+        for (int i = 0; i < pictures; ++i)
+            requests.emplace_back([&, i] {
+                const TransferAbandonScope scope([&] { return done.load(); });
+                http_read_file(server.url("/" + std::to_string(i)), {std::chrono::seconds(60), 1 << 20});
+            });
+        // The program's lookups and any of the transfer library's own.
+        const auto lookups_waiting = [&] {
+            return resolver.unanswered() + system_lookups_of_test_names_count() - system_lookups_before;
+        };
+        EXPECT_TRUE(eventually([&] { return lookups_waiting() >= detail::shared_lookup_places; }));
+        // Room for a lookup past the places to start, were one to.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(lookups_waiting(), detail::shared_lookup_places);
+        EXPECT_LE(thread_count() - threads_before - pictures, detail::shared_lookup_places);
+        done = true;
+        for (std::thread& request : requests)
+            request.join();
+    }
+    for (int i = 0; i < 200 && thread_count() > threads_before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(thread_count(), threads_before);
 }
 
 TEST(HttpClient, AnAbandonedTransferEndsAtItsNextWrite)

@@ -1,7 +1,9 @@
 #pragma once
 
 // Internal to platform, Qt-free: host names looked up in a way the caller can give up on, and the seam
-// through which tests stand in for the system's resolver.
+// through which tests stand in for the system's resolver. Every name the program connects to, a
+// redirect's and a proxy's included, is looked up here: the transfer library is given addresses only and
+// looks no name up itself, so every lookup thread is one of the places below.
 #include "platform/http/http_client.h"
 #include "platform/text/text.h"
 
