@@ -250,6 +250,21 @@ TEST(HttpClient, NoHeaderBlockWithoutAWholeOne)
     }
 }
 
+TEST(HttpClient, AHeaderBlockPastTheLibrarysLimitFailsTheRequest)
+{
+    // A megabyte of header lines, each short; the transfer library holds a response's block to 300 KB.
+    Text lines;
+    for (int i = 0; i < 1000; ++i)
+        lines += "X-Fill: " + Text(1000, 'f') + "\r\n";
+    RawHttpServer server("HTTP/1.1 200 OK\r\n" + lines + "Content-Length: 2\r\n\r\nok");
+    auto request = open_request(server);
+    ASSERT_TRUE(request);
+    EXPECT_FALSE(request->send({}, {}));
+    EXPECT_TRUE(request->take_body().empty());
+    Text headers(http_header_buffer_size, ' ');
+    EXPECT_FALSE(request->query_raw_headers(headers));
+}
+
 TEST(HttpReadFile, SendsHttp10WithItsOwnAgent)
 {
     RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
@@ -594,6 +609,33 @@ TEST(HttpClient, APlainRequestIsRedirectedToHttpsOnlyWhenItsFlagsAllowIt)
         EXPECT_TRUE(request->query_raw_headers(headers));
         EXPECT_TRUE(headers.starts_with("HTTP/1.1 302 ")) << "the redirect is the last response";
     }
+}
+
+TEST(HttpClient, ARedirectsBodyIsNotRead)
+{
+    // A redirect whose body, of no announced length, runs past the size limit, to a page within it.
+    constexpr std::size_t limit = 1000;
+    RawHttpServer to("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nhere");
+    RawHttpServer from("HTTP/1.1 302 Found\r\nLocation: " + to.url("/x") + "\r\nConnection: close\r\n\r\n" +
+                       Text(10 * limit, 'r'));
+    EXPECT_EQ(as_text(http_read_file(from.url("/"), {std::chrono::seconds(10), limit})), "here");
+}
+
+TEST(HttpClient, AProxysNameIsLookedUpByTheProgram)
+{
+    const StandInResolver resolver;
+    const int system_lookups_before = system_lookups_of_test_names_count();
+    RawHttpServer proxy("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
+    auto session = HttpSession::open("agent", "named.test:" + std::to_string(proxy.port()));
+    auto connection = session->connect("quvanto.test", 80, limits);
+    ASSERT_TRUE(connection);
+    auto request = connection->open_request("GET", "/x", "HTTP/1.1", http_flag::reload);
+    ASSERT_TRUE(request);
+    EXPECT_TRUE(request->send({}, {}));
+    ASSERT_EQ(proxy.requests().size(), 1u);
+    EXPECT_TRUE(proxy.requests().front().starts_with("GET http://quvanto.test")) << proxy.requests().front();
+    EXPECT_EQ(resolver.lookups(), 1) << "the proxy's name, not the host's";
+    EXPECT_EQ(system_lookups_of_test_names_count(), system_lookups_before);
 }
 
 TEST(HttpClient, ANameTheTransferLibraryWouldLookUpItselfFailsInstead)
