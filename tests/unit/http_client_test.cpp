@@ -423,17 +423,19 @@ TEST(HttpClient, ANameLookupThatNeverAnswersEndsWithItsRequest)
 }
 
 // Requests for names whose lookups never answer, one each, in `room`, until it goes; each takes a
-// lookup place while it can get one, and waits for one otherwise.
+// lookup place while it can get one, and waits for one otherwise. Its names are its own (name(count) is
+// one more), as a lookup of an earlier test's name may still be ending.
 class RequestsForSilentNames
 {
 public:
     RequestsForSilentNames(int count, LookupRoom room)
     {
+        static std::atomic<int> made{0};
+        prefix_ = std::to_string(made++) + "-";
         for (int i = 0; i < count; ++i)
-            requests_.emplace_back([i, room, this] {
+            requests_.emplace_back([url = "http://" + name(i) + ":80/x", room, this] {
                 const TransferAbandonScope scope([this] { return done_.load(); });
-                http_read_file("http://" + std::to_string(i) + ".silent.test:80/x",
-                               {std::chrono::seconds(60), 1 << 20, room});
+                http_read_file(url, {std::chrono::seconds(60), 1 << 20, room});
             });
     }
     ~RequestsForSilentNames()
@@ -445,7 +447,10 @@ public:
     RequestsForSilentNames(const RequestsForSilentNames&) = delete;
     RequestsForSilentNames& operator=(const RequestsForSilentNames&) = delete;
 
+    Text name(int i) const { return prefix_ + std::to_string(i) + ".silent.test"; }
+
 private:
+    Text prefix_;
     std::atomic<bool> done_{false};
     std::vector<std::thread> requests_;
 };
@@ -467,7 +472,8 @@ TEST(HttpClient, NameLookupsInFlightStayWithinTheProgramWideLimit)
         // A request for one more name waits for a place and ends with its request instead.
         for (const EarlyEnd& end : early_ends) {
             SCOPED_TRACE(end.label);
-            EXPECT_TRUE(read_ending_early("http://one-more.silent.test:80/x", end).empty());
+            EXPECT_TRUE(
+                read_ending_early("http://" + holders.name(detail::lookup_thread_limit) + ":80/x", end).empty());
         }
         EXPECT_EQ(resolver.lookups(), detail::lookup_thread_limit) << "no lookup past the limit ever started";
     }
@@ -513,16 +519,17 @@ TEST(HttpClient, AWaitingRequestsAbandonCheckHoldsUpNoOtherLookup)
             check_gave_up_waiting = !changed.wait_for(lock, std::chrono::seconds(5), [&] { return let_go; });
             return true;
         });
-        http_read_file("http://one-more.silent.test:80/x", {std::chrono::seconds(60), 1 << 20, LookupRoom::own_hosts});
+        http_read_file("http://" + holders.name(detail::lookup_thread_limit) + ":80/x",
+                       {std::chrono::seconds(60), 1 << 20, LookupRoom::own_hosts});
     });
     {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return check_running; });
     }
     // Meanwhile a request for a name being looked up joins that lookup and ends with its time limit.
-    EXPECT_TRUE(
-        http_read_file("http://0.silent.test:80/x", {std::chrono::milliseconds(300), 1 << 20, LookupRoom::own_hosts})
-            .empty());
+    EXPECT_TRUE(http_read_file("http://" + holders.name(0) + ":80/x",
+                               {std::chrono::milliseconds(300), 1 << 20, LookupRoom::own_hosts})
+                    .empty());
     {
         const std::lock_guard lock(mutex);
         let_go = true;
