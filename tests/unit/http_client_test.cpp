@@ -662,14 +662,14 @@ TEST(HttpClient, ANameTheTransferLibraryWouldLookUpItselfFailsInstead)
 
 TEST(HttpClient, RedirectsToNamesThatNeverAnswerTakeNoMoreThanTheLookupPlaces)
 {
-    // Pictures that each redirect to a name of their own, twice as many as there are places.
+    // Pictures that each redirect to a name of their own, twice as many as there are places; a server each,
+    // as the test server of many at once races within its own library under ThreadSanitizer.
     constexpr int pictures = 2 * detail::lookup_thread_limit;
-    LoopbackServer server;
+    std::vector<std::unique_ptr<RawHttpServer>> servers;
     for (int i = 0; i < pictures; ++i)
-        server.serve("/" + std::to_string(i),
-                     Response{.status = 302,
-                              .headers = {{"Location", "http://" + std::to_string(i) +
-                                                           ".silent.test:" + std::to_string(server.port()) + "/x"}}});
+        servers.push_back(std::make_unique<RawHttpServer>("HTTP/1.1 302 Found\r\nLocation: http://" +
+                                                          std::to_string(i) +
+                                                          ".silent.test/x\r\nContent-Length: 0\r\n\r\n"));
     std::thread([] {}).join();
     const int threads_before = thread_count();
     {
@@ -681,7 +681,7 @@ TEST(HttpClient, RedirectsToNamesThatNeverAnswerTakeNoMoreThanTheLookupPlaces)
         for (int i = 0; i < pictures; ++i)
             requests.emplace_back([&, i] {
                 const TransferAbandonScope scope([&] { return done.load(); });
-                http_read_file(server.url("/" + std::to_string(i)), {std::chrono::seconds(60), 1 << 20});
+                http_read_file(servers[i]->url(), {std::chrono::seconds(60), 1 << 20});
             });
         // The program's lookups and any of the transfer library's own.
         const auto lookups_waiting = [&] {
