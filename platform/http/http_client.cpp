@@ -2,6 +2,7 @@
 
 #include "platform/http/internal/name_lookup.h"
 #include "platform/http/internal/request_time_cap.h"
+#include "platform/http/internal/url_part.h"
 #include "platform/system/internal/c_handle.h"
 #include "platform/system/memory.h"
 #include "platform/system/threads.h"
@@ -33,7 +34,9 @@ namespace {
 // for this long is abandoned (each request's own time limit may end it sooner).
 constexpr std::chrono::seconds connect_timeout{60};
 constexpr std::chrono::seconds stalled_transfer_time{60};
-constexpr long max_redirects = 10;
+constexpr int max_redirects = 10;
+// A proxy's port when its entry names none, as the transfer library takes it.
+constexpr int default_proxy_port = 1080;
 // Large reads: fewer system calls and body writes for a file of many megabytes.
 constexpr long receive_buffer_size = 512 * 1024;
 // How often a transfer in progress looks whether it is to be abandoned or has stalled.
@@ -196,18 +199,28 @@ bool start_http_library()
 struct HttpRequest::Transfer
 {
     EasyHandle handle;
+    // The caller's header lines; to another host than the first exchange's, without its credentials.
     StringList header_lines;
+    StringList header_lines_elsewhere;
     StringList resolve_entry;
     Text agent;
-    Text proxy;
-    Text url;
-    // "host:port:addresses" where the connection found the host; empty when curl is to look it up.
-    Text resolved;
+    // The session's proxy entries.
+    Text proxies;
     Text verb;
     Text version;
     std::uint32_t flags = 0;
     Clock::time_point deadline;
     std::size_t body_size_limit = 0;
+    LookupRoom lookup_room = LookupRoom::shared;
+
+    // Where the exchange in progress goes, and the first exchange's "scheme://host:port".
+    Text url;
+    Text host;
+    int port = 0;
+    bool secure = false;
+    Text first_origin;
+    // The addresses of every host this request looked up, as curl takes them: each name once a request.
+    std::vector<std::pair<Text, Text>> found_addresses;
 
     // The connection's open socket until curl asks for one; curl closes it from then on.
     int connected_socket = -1;
@@ -219,6 +232,10 @@ struct HttpRequest::Transfer
     bool head_response_complete = false;
     // The Content-Length of the response whose header lines are arriving; -1 without one.
     long long announced_length = -1;
+    // Its first Location line's value, and its status when it is a redirect to follow (0 otherwise): the
+    // exchange ends there, without the redirect's body.
+    Text location;
+    long redirect_status = 0;
 
     ~Transfer() { close_socket(connected_socket); }
 };
@@ -270,20 +287,34 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     }
 }
 
-// The value of a Content-Length line, -1 for any other line or a value that is not a length.
-long long content_length(std::string_view line)
+// The value of a header line named `name` ("name:" in lower case; the line's letter case does not count),
+// without the blanks that lead it; nullopt for a line of another name.
+std::optional<std::string_view> value_of(std::string_view line, std::string_view name)
 {
-    constexpr std::string_view name = "content-length:";
     if (line.size() < name.size() || !std::equal(name.begin(), name.end(), line.begin(), [](char a, char b) {
             return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
         }))
-        return -1;
+        return std::nullopt;
     line.remove_prefix(name.size());
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
         line.remove_prefix(1);
+    return line;
+}
+
+// The value of a Content-Length line, -1 for any other line or a value that is not a length.
+long long content_length(std::string_view line)
+{
+    const std::optional<std::string_view> value = value_of(line, "content-length:");
+    if (!value)
+        return -1;
     long long length = -1;
-    const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), length);
-    return error == std::errc() && end == line.data() + line.size() ? length : -1;
+    const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), length);
+    return error == std::errc() && end == value->data() + value->size() ? length : -1;
+}
+
+bool follows_redirects(const Transfer& transfer)
+{
+    return !(transfer.flags & http_flag::no_auto_redirect);
 }
 
 // Room for the whole announced body before its first byte: it is copied once, never moved. When that
@@ -306,6 +337,7 @@ std::size_t header_line(Transfer& transfer, std::string_view line)
         transfer.header_block.clear();
         transfer.header_block_complete = false;
         transfer.announced_length = -1;
+        transfer.location.clear();
     } else if (transfer.header_block_complete) {
         return taken; // trailers after a chunked body are not part of the block
     }
@@ -316,18 +348,25 @@ std::size_t header_line(Transfer& transfer, std::string_view line)
     if (!line.empty()) {
         if (const long long length = content_length(line); length >= 0)
             transfer.announced_length = length;
+        else if (const auto location = value_of(line, "location:"); location && transfer.location.empty())
+            transfer.location = Text(*location);
         return taken;
     }
 
     transfer.header_block_complete = true;
+    long status = 0;
+    curl_easy_getinfo(transfer.handle.get(), CURLINFO_RESPONSE_CODE, &status);
     if (transfer.verb == "HEAD") {
-        long status = 0;
-        curl_easy_getinfo(transfer.handle.get(), CURLINFO_RESPONSE_CODE, &status);
         // A HEAD response has no body even when it announces one: stop here instead of waiting for it.
         if (status >= 200) {
             transfer.head_response_complete = true;
             return abort_transfer;
         }
+    }
+    // The request follows it with an exchange of its own (send): this one's body is of no use.
+    if (status >= 300 && status < 400 && status != 304 && !transfer.location.empty() && follows_redirects(transfer)) {
+        transfer.redirect_status = status;
+        return abort_transfer;
     }
     // A length past the size limit fails the transfer without a byte of it.
     if (transfer.announced_length > 0 &&
@@ -387,8 +426,9 @@ Text as_sent_line(const Text& line)
 }
 
 // Header lines for curl, followed by blank lines that keep curl from adding its own Accept, Expect and
-// Content-Type lines (a line of the caller with the same name still wins).
-StringList header_list(const Text& headers)
+// Content-Type lines (a line of the caller with the same name still wins). To another host than the one
+// the request was made for, a redirect takes no credentials of the caller's along.
+StringList header_list(const Text& headers, bool to_first_host)
 {
     StringList list;
     std::size_t start = 0;
@@ -396,8 +436,10 @@ StringList header_list(const Text& headers)
         std::size_t end = headers.find_first_of("\r\n", start);
         if (end == Text::npos)
             end = headers.size();
-        if (end > start)
-            append_line(list, as_sent_line(headers.substr(start, end - start)));
+        const std::string_view line(headers.data() + start, end - start);
+        const bool credentials = value_of(line, "cookie:") || value_of(line, "authorization:");
+        if (end > start && (to_first_host || !credentials))
+            append_line(list, as_sent_line(Text(line)));
         start = end + 1;
     }
     for (const char* blank : {"Accept:", "Expect:", "Content-Type:"})
@@ -405,11 +447,12 @@ StringList header_list(const Text& headers)
     return list;
 }
 
-const char* redirect_protocols(std::uint32_t flags)
+// Whether a request of `flags` may be redirected to a URL of `scheme`.
+bool redirect_allowed(std::uint32_t flags, std::string_view scheme)
 {
     if (flags & http_flag::secure)
-        return "https";
-    return (flags & http_flag::ignore_redirect_to_https) ? "http,https" : "http";
+        return scheme == "https";
+    return scheme == "http" || (scheme == "https" && (flags & http_flag::ignore_redirect_to_https));
 }
 
 // Bytes received so far, header lines and body, over every response of the exchange.
@@ -436,9 +479,9 @@ private:
     CURL* easy_;
 };
 
-// Runs the exchange on a multi handle of its own, so that it is looked at every check interval in every
-// phase, name lookups of redirects included: it is abandoned when this thread's transfers are, and when
-// it has received nothing for the stall time.
+// Runs one exchange on a multi handle of its own, so that it is looked at every check interval in every
+// phase: it is abandoned when this thread's transfers are, and when it has received nothing for the stall
+// time.
 CURLcode perform(CURL* curl)
 {
     const MultiHandle multi(curl_multi_init());
@@ -472,6 +515,132 @@ CURLcode perform(CURL* curl)
     return message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_FAILED_INIT;
 }
 
+// Every host an exchange connects to is handed to curl with its addresses, found by the program's own
+// lookup. A name that reached curl without them would be looked up on a thread of curl's own that no
+// limit counts: refused here, before any lookup starts, its connection fails instead.
+int refuse_name_lookup(void*, void*, void*) noexcept
+{
+    return 1;
+}
+
+// The host and port of a proxy entry ("host:port", "scheme://host:port"); nullopt without a host.
+std::optional<std::pair<Text, int>> proxy_server(const Text& proxy)
+{
+    const detail::ParsedUrl parsed(curl_url());
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, proxy.c_str(),
+                                CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        return std::nullopt;
+    const Text host = detail::url_part(parsed.get(), CURLUPART_HOST);
+    const Text port = detail::url_part(parsed.get(), CURLUPART_PORT);
+    int number = default_proxy_port;
+    if (host.empty() ||
+        (!port.empty() && std::from_chars(port.data(), port.data() + port.size(), number).ec != std::errc()))
+        return std::nullopt;
+    return std::pair(host, number);
+}
+
+// Points the transfer's next exchange at a host and port; `target` is the path with its query.
+void point_at(Transfer& transfer, bool secure, const Text& host, int port, const Text& target)
+{
+    transfer.secure = secure;
+    transfer.host = host;
+    transfer.port = port;
+    transfer.url = Text(secure ? "https://" : "http://") + host + ":" + std::to_string(port) + encode_path(target);
+}
+
+Text origin(const Transfer& transfer)
+{
+    return Text(transfer.secure ? "https://" : "http://") + transfer.host + ":" + std::to_string(transfer.port);
+}
+
+// Points the transfer at where its last response redirects it, the method changed as a browser does; false
+// when that is no URL, its scheme is not one the request may be redirected to, or the redirects are used up.
+bool follow_redirect(Transfer& transfer, long status, int redirects_followed)
+{
+    if (redirects_followed >= max_redirects)
+        return false;
+    const detail::ParsedUrl parsed(curl_url());
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, transfer.url.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(parsed.get(), CURLUPART_URL, transfer.location.c_str(), CURLU_URLENCODE | CURLU_ALLOW_SPACE) !=
+            CURLUE_OK)
+        return false;
+    const Text scheme = detail::url_part(parsed.get(), CURLUPART_SCHEME);
+    const Text port = detail::url_part(parsed.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    const Text query = detail::url_part(parsed.get(), CURLUPART_QUERY);
+    Text target = detail::url_part(parsed.get(), CURLUPART_PATH);
+    if (!query.empty())
+        target += "?" + query;
+    int port_number = 0;
+    if (!redirect_allowed(transfer.flags, scheme) ||
+        std::from_chars(port.data(), port.data() + port.size(), port_number).ec != std::errc())
+        return false;
+    point_at(transfer, scheme == "https", detail::url_part(parsed.get(), CURLUPART_HOST), port_number, target);
+    // A form is not posted again where the answer says to fetch the page.
+    if (transfer.verb == "POST" && (status == 301 || status == 302 || status == 303)) {
+        transfer.verb = "GET";
+        curl_easy_setopt(transfer.handle.get(), CURLOPT_HTTPGET, 1L);
+    }
+    return true;
+}
+
+// The addresses of `host` as curl takes them; empty when it cannot be found. A request looks each name up
+// once, through the program's bounded lookup, within its own time limit and abandon check.
+Text addresses_for(Transfer& transfer, const Text& host)
+{
+    for (const auto& [name, addresses] : transfer.found_addresses)
+        if (name == host)
+            return addresses;
+    const Clock::time_point found_by = std::min(transfer.deadline, Clock::now() + scaled(connect_timeout));
+    const std::vector<Text> found = detail::look_up_host(host, transfer.lookup_room, found_by, transfers_abandoned);
+    if (found.empty())
+        return {};
+    transfer.found_addresses.emplace_back(host, resolve_addresses(found));
+    return transfer.found_addresses.back().second;
+}
+
+// Sets up the next exchange: its URL, header lines, proxy and time left, and the addresses of the host
+// it connects to (the proxy, where its scheme has one) as curl's resolve entry. False when that host is
+// no host name or cannot be found.
+bool prepare_exchange(Transfer& transfer)
+{
+    CURL* curl = transfer.handle.get();
+    const Text proxy = proxy_for(transfer.proxies, transfer.secure ? "https" : "http");
+    std::pair<Text, int> server{transfer.host, transfer.port};
+    if (!proxy.empty()) {
+        std::optional<std::pair<Text, int>> proxy_host = proxy_server(proxy);
+        if (!proxy_host)
+            return false;
+        server = std::move(*proxy_host);
+    }
+    if (!valid_host(server.first))
+        return false;
+    const Text addresses = addresses_for(transfer, server.first);
+    if (addresses.empty())
+        return false;
+    StringList entry;
+    append_line(entry, server.first + ":" + std::to_string(server.second) + ":" + addresses);
+    curl_easy_setopt(curl, CURLOPT_RESOLVE, entry.get());
+    transfer.resolve_entry = std::move(entry);
+
+    curl_easy_setopt(curl, CURLOPT_URL, transfer.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER,
+                     origin(transfer) == transfer.first_origin ? transfer.header_lines.get()
+                                                               : transfer.header_lines_elsewhere.get());
+    if (proxy.empty()) {
+        curl_easy_setopt(curl, CURLOPT_PROXY, "");
+        curl_easy_setopt(curl, CURLOPT_NOPROXY, "*"); // a proxy of the environment never diverts a request
+    } else {
+        curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+        curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
+        curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    }
+    const auto time_left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(transfer.deadline - Clock::now()).count();
+    // Already past the time limit: the smallest limit curl takes (0 would mean none).
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(time_left, 1)));
+    return true;
+}
+
 } // namespace
 
 void detail::divide_request_times(int divisor)
@@ -503,17 +672,23 @@ std::optional<HttpSession> HttpSession::open(const Text& agent, const Text& prox
 
 HttpSession::HttpSession(Text agent, Text proxy) : agent_(std::move(agent)), proxy_(std::move(proxy)) {}
 
-// The way of a request, and where to change what:
-// - connect() (below) checks the host and, without a proxy, looks its name up once for the whole request
-//   (name_lookup.cpp: a thread per name, the program-wide limit on them, the tests' stand-in), then opens
-//   the TCP connection itself (connect_socket), both within the time limit and the abandon check.
-// - open_request() takes the open socket over and writes the address found as curl's resolve entry
-//   "host:port:address" (CURLOPT_RESOLVE), so curl never looks the host up again, redirects included.
-// - send() sets the easy handle up: on_open_socket hands curl the open socket instead of a new one, and
+// The way of a request, and where to change what. Every host name it connects to is looked up by
+// look_up_host (name_lookup.cpp: a thread per name, the program-wide places for them by LookupRoom, the
+// tests' stand-in), within the request's time limit and abandon check, and curl is given the address
+// found as its resolve entry "host:port:addresses" (CURLOPT_RESOLVE). curl never looks a name up itself:
+// refuse_name_lookup fails any connection to a name it was not given.
+// - connect() (below) checks the host and, without a proxy, looks its name up and opens the TCP connection
+//   itself (connect_socket).
+// - open_request() takes the open socket over and keeps the address found for the request.
+// - send() sets the easy handle up and runs one exchange after another, following redirects itself
+//   (follow_redirect: the allowed schemes, at most max_redirects, POST turned to GET); prepare_exchange
+//   aims each at its host, or at the proxy for its scheme, looking a name up once a request
+//   (addresses_for). on_open_socket hands curl the open socket of connect() instead of a new one, and
 //   on_socket_options tells curl that it is connected already.
-// - perform() runs the exchange on a multi handle, looking at each check interval for an abandon, the stop
-//   flag or a stall; on_header sizes the body from its Content-Length, and on_body takes every byte of it,
-//   keeping the abandon check, the size limit and a failed allocation there.
+// - perform() runs an exchange on a multi handle, looking at each check interval for an abandon, the stop
+//   flag or a stall; on_header sizes the body from its Content-Length and ends a redirect's exchange at
+//   its header block, and on_body takes every byte of a body, keeping the abandon check, the size limit
+//   and a failed allocation there.
 std::optional<HttpConnection> HttpSession::connect(const Text& host, int port, const TransferLimits& limits) const
 {
     if (!valid_host(host) || port < 0 || port > 65535)
@@ -524,7 +699,8 @@ std::optional<HttpConnection> HttpSession::connect(const Text& host, int port, c
     int socket = -1;
     if (proxy_for(proxy_, "http").empty() && proxy_for(proxy_, "https").empty()) {
         const Clock::time_point connected_by = std::min(deadline, start + scaled(connect_timeout));
-        const std::vector<Text> found = detail::look_up_host(host, connected_by, transfers_abandoned);
+        const std::vector<Text> found =
+            detail::look_up_host(host, limits.lookup_room, connected_by, transfers_abandoned);
         if (found.empty())
             return std::nullopt;
         if (port == 0) {
@@ -537,20 +713,21 @@ std::optional<HttpConnection> HttpSession::connect(const Text& host, int port, c
             addresses = resolve_addresses({reached});
         }
     }
-    return HttpConnection(agent_, proxy_, host, port, std::move(addresses), socket, deadline, limits.body_size_limit);
+    return HttpConnection(agent_, proxy_, host, port, std::move(addresses), socket, deadline, limits);
 }
 
 HttpConnection::HttpConnection(Text agent, Text proxy, Text host, int port, Text addresses, int socket,
-                               Clock::time_point deadline, std::size_t body_size_limit)
+                               Clock::time_point deadline, const TransferLimits& limits)
     : agent_(std::move(agent)), proxy_(std::move(proxy)), host_(std::move(host)), port_(port),
-      addresses_(std::move(addresses)), socket_(socket), deadline_(deadline), body_size_limit_(body_size_limit)
+      addresses_(std::move(addresses)), socket_(socket), deadline_(deadline), body_size_limit_(limits.body_size_limit),
+      lookup_room_(limits.lookup_room)
 {
 }
 
 HttpConnection::HttpConnection(HttpConnection&& other) noexcept
     : agent_(std::move(other.agent_)), proxy_(std::move(other.proxy_)), host_(std::move(other.host_)),
       port_(other.port_), addresses_(std::move(other.addresses_)), socket_(std::exchange(other.socket_, -1)),
-      deadline_(other.deadline_), body_size_limit_(other.body_size_limit_)
+      deadline_(other.deadline_), body_size_limit_(other.body_size_limit_), lookup_room_(other.lookup_room_)
 {
 }
 
@@ -566,6 +743,7 @@ HttpConnection& HttpConnection::operator=(HttpConnection&& other) noexcept
         socket_ = std::exchange(other.socket_, -1);
         deadline_ = other.deadline_;
         body_size_limit_ = other.body_size_limit_;
+        lookup_room_ = other.lookup_room_;
     }
     return *this;
 }
@@ -586,17 +764,18 @@ std::optional<HttpRequest> HttpConnection::open_request(const Text& verb, const 
     if (!transfer->handle)
         return std::nullopt;
     const bool secure = (flags & http_flag::secure) != 0;
-    const int port = port_ != 0 ? port_ : (secure ? 443 : 80);
-    transfer->url = Text(secure ? "https://" : "http://") + host_ + ":" + std::to_string(port) + encode_path(path);
+    point_at(*transfer, secure, host_, port_ != 0 ? port_ : (secure ? 443 : 80), path);
+    transfer->first_origin = origin(*transfer);
     if (!addresses_.empty())
-        transfer->resolved = host_ + ":" + std::to_string(port) + ":" + addresses_;
+        transfer->found_addresses.emplace_back(host_, addresses_);
     transfer->agent = agent_;
-    transfer->proxy = proxy_for(proxy_, secure ? "https" : "http");
+    transfer->proxies = proxy_;
     transfer->verb = verb;
     transfer->version = version;
     transfer->flags = flags;
     transfer->deadline = deadline_;
     transfer->body_size_limit = body_size_limit_;
+    transfer->lookup_room = lookup_room_;
     transfer->connected_socket = std::exchange(socket_, -1);
     return HttpRequest(std::move(transfer));
 }
@@ -610,44 +789,23 @@ bool HttpRequest::send(const Text& headers, const Bytes& body)
 {
     Transfer& transfer = *transfer_;
     CURL* curl = transfer.handle.get();
-    transfer.header_lines = header_list(headers);
+    transfer.header_lines = header_list(headers, true);
+    transfer.header_lines_elsewhere = header_list(headers, false);
 
-    curl_easy_setopt(curl, CURLOPT_URL, transfer.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, redirect_protocols(transfer.flags));
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, (transfer.flags & http_flag::no_auto_redirect) ? 0L : 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, max_redirects);
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION,
                      transfer.version == "HTTP/1.0" ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, transfer.agent.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, transfer.header_lines.get());
     if (!(transfer.flags & http_flag::no_cookies))
-        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, ""); // cookies kept in memory for this request only
-    if (transfer.proxy.empty()) {
-        curl_easy_setopt(curl, CURLOPT_NOPROXY, "*"); // a proxy of the environment never diverts a request
-    } else {
-        curl_easy_setopt(curl, CURLOPT_PROXY, transfer.proxy.c_str());
-        curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
-        curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    }
+        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, ""); // kept in the handle for this request's exchanges only
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    const auto time_left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(transfer.deadline - Clock::now()).count();
-    // Already past the time limit: the smallest limit curl takes (0 would mean none).
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(time_left, 1)));
     curl_easy_setopt(
         curl, CURLOPT_CONNECTTIMEOUT_MS,
         static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(scaled(connect_timeout)).count()));
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.body_size_limit));
-    // An abandoned transfer does not wait for a name lookup of curl's own (a redirect's, a proxy's).
-    curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
-    if (!transfer.resolved.empty()) {
-        // The address the connection found: the host is not looked up again, redirects to it included.
-        append_line(transfer.resolve_entry, transfer.resolved);
-        curl_easy_setopt(curl, CURLOPT_RESOLVE, transfer.resolve_entry.get());
-    }
+    curl_easy_setopt(curl, CURLOPT_RESOLVER_START_FUNCTION, refuse_name_lookup);
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, receive_buffer_size);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
@@ -669,7 +827,18 @@ bool HttpRequest::send(const Text& headers, const Bytes& body)
             curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "HEAD");
     }
 
-    const CURLcode result = perform(curl);
+    // The last exchange's response is the answer; a redirect that cannot be followed fails the request.
+    CURLcode result = CURLE_OK;
+    for (int redirects_followed = 0;; ++redirects_followed) {
+        if (!prepare_exchange(transfer))
+            return false;
+        result = perform(curl);
+        const long redirect_status = std::exchange(transfer.redirect_status, 0);
+        if (redirect_status == 0)
+            break;
+        if (!follow_redirect(transfer, redirect_status, redirects_followed))
+            return false;
+    }
     if (result == CURLE_OK || transfer.head_response_complete) {
         fit_to_size(transfer.body);
         return true;

@@ -14,12 +14,22 @@
 // a time limit and a size limit, and stops when workers are asked to stop.
 namespace platform {
 
-// How long one request may take in all, from the start of its connection to its last byte, and how
-// large a body it may bring. A request that passes either is abandoned.
+// Which places of the program's name lookups a request may take. Hosts that anyone's data names (the
+// pictures') share most of them; the program's own hosts (the data host, the hit counter) may also take
+// the few kept for them, so lookups of picture hosts that never answer cannot stop the program's own.
+enum class LookupRoom {
+    shared,
+    own_hosts,
+};
+
+// How long one request may take in all, from the start of its connection to its last byte, redirects
+// included, how large a body it may bring, and where its name lookups may run. A request that passes the
+// time or the size is abandoned.
 struct TransferLimits
 {
     std::chrono::milliseconds time_limit;
     std::size_t body_size_limit;
+    LookupRoom lookup_room = LookupRoom::shared;
 };
 
 // While it lives, every connection and transfer of this thread is abandoned within about a second of
@@ -78,9 +88,10 @@ public:
     // so a name that does not resolve, an unreachable host, a closed port, or a lookup or connection that
     // does not end within the time limit or before the thread's transfers are abandoned fails now; with
     // port 0 (the scheme's default port, known only when the request is opened) the connection to the
-    // address found is made when the request is sent, and through a proxy both are left to the send.
-    // Fails at once for an empty host, a host with bytes other than letters, digits, "-", "." and "_",
-    // or a port outside 0..65535.
+    // address found is made when the request is sent. Through a proxy, the proxy's name is looked up and
+    // connected to when the request is sent; the host's name is the proxy's to look up. Fails at once for
+    // an empty host, a host with bytes other than letters, digits, "-", "." and "_", or a port outside
+    // 0..65535.
     std::optional<HttpConnection> connect(const Text& host, int port, const TransferLimits& limits) const;
 
 private:
@@ -108,7 +119,7 @@ public:
 private:
     friend class HttpSession;
     HttpConnection(Text agent, Text proxy, Text host, int port, Text addresses, int socket,
-                   std::chrono::steady_clock::time_point deadline, std::size_t body_size_limit);
+                   std::chrono::steady_clock::time_point deadline, const TransferLimits& limits);
 
     Text agent_;
     Text proxy_;
@@ -119,11 +130,16 @@ private:
     int socket_ = -1;
     std::chrono::steady_clock::time_point deadline_;
     std::size_t body_size_limit_ = 0;
+    LookupRoom lookup_room_ = LookupRoom::shared;
 };
 
 // One request and its response. send() performs the whole exchange (redirects included) and keeps the
 // body in memory; take_body() hands it out; query_raw_headers() gives the final response's header block.
-// Closing is destroying. Move-only; one user at a time.
+// Redirects are followed unless http_flag::no_auto_redirect is given: at most 10, only to the schemes
+// the flags allow, each new host looked up as connect() looks its host up and within the same time
+// limit; a POST answered by 301, 302 or 303 goes on as a GET without its body. The caller's Cookie and
+// Authorization lines go only to the scheme, host and port the request was opened for. Closing is
+// destroying. Move-only; one user at a time.
 class HttpRequest
 {
 public:
@@ -137,7 +153,9 @@ public:
     // ends with the first final response, so its redirects are not followed. Returns true when a whole
     // response arrived. A body cut short by the server is kept as far as it came. A request that is
     // abandoned (past its time limit, a body larger than its size limit, a transfer that stalls, a stop
-    // request or the thread's abandon check) keeps no body: a failed download brings nothing.
+    // request or the thread's abandon check) keeps no body: a failed download brings nothing. So does a
+    // redirect that cannot be followed (too many, to a scheme not allowed, to a host not found): its header
+    // block is the final one, and the result is false.
     bool send(const Text& headers, const Bytes& body);
 
     // Hands over the body, without copying it; empty before send() and after the first call.

@@ -1,12 +1,9 @@
 #include "platform/http/http_read_file.h"
 
 #include "platform/http/http_client.h"
-#include "platform/system/internal/c_handle.h"
-
-#include <curl/curl.h>
+#include "platform/http/internal/url_part.h"
 
 #include <charconv>
-#include <memory>
 
 namespace platform {
 
@@ -14,18 +11,8 @@ namespace {
 
 constexpr char read_file_agent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 
-using ParsedUrl = detail::CHandle<CURLU, curl_url_cleanup>;
-using CurlText = detail::CHandle<char, curl_free>;
-
-// One part of a parsed URL; empty when it has none.
-Text url_part(CURLU* url, CURLUPart part, unsigned flags = 0)
-{
-    char* value = nullptr;
-    if (curl_url_get(url, part, &value, flags) != CURLUE_OK)
-        return {};
-    const CurlText owned(value);
-    return Text(owned.get());
-}
+using detail::ParsedUrl;
+using detail::url_part;
 
 } // namespace
 

@@ -62,17 +62,24 @@ struct PendingLookup
     std::vector<Text> addresses;
 };
 
+// The two kinds of place a lookup thread may hold.
+enum class Place {
+    shared,
+    own_hosts,
+};
+
 // What every lookup thread and its callers share. A lookup given up on may still run while the process
 // exits, and exit() destroys objects of static storage: this one is made once and never destroyed.
 struct Lookups
 {
     std::mutex mutex;
-    std::condition_variable thread_ended;
+    std::condition_variable place_given_back;
     // Lookups in progress by name. A request for a name already being looked up waits for that lookup,
     // so a resolver that does not answer holds one thread per name, however many requests give up on it.
     std::map<Text, std::shared_ptr<PendingLookup>> in_progress;
-    // Lookup threads still running, given up on or not; never more than lookup_thread_limit.
-    int running = 0;
+    // Lookup threads still running, given up on or not, by the place they hold.
+    int shared_held = 0;
+    int own_hosts_held = 0;
     std::shared_ptr<const NameLookup> replacement;
 };
 
@@ -82,63 +89,131 @@ Lookups& lookups()
     return shared;
 }
 
-// The lookup of `host` in progress, or a new one started once fewer than the limit run; null when
-// `deadline` passes or `give_up` returns true first, or when no thread could be started.
-std::shared_ptr<PendingLookup> join_or_start(const Text& host, Clock::time_point deadline,
+// A place free for a lookup of `room`: the kept ones first, so that the program's own hosts leave the
+// shared ones to others while they can. Under the lock.
+std::optional<Place> free_place(const Lookups& shared, LookupRoom room)
+{
+    if (room == LookupRoom::own_hosts && shared.own_hosts_held < own_hosts_lookup_places)
+        return Place::own_hosts;
+    if (shared.shared_held < shared_lookup_places)
+        return Place::shared;
+    return std::nullopt;
+}
+
+int& held(Lookups& shared, Place place)
+{
+    return place == Place::own_hosts ? shared.own_hosts_held : shared.shared_held;
+}
+
+// A lookup's place, held by its thread from its start: however the lookup ends, an exception included,
+// the place is given back, the name leaves the table and the callers waiting for it get an answer
+// (nothing unless the lookup found addresses).
+class HeldPlace
+{
+public:
+    HeldPlace(Text host, std::shared_ptr<PendingLookup> pending, Place place) noexcept
+        : host_(std::move(host)), pending_(std::move(pending)), place_(place)
+    {
+    }
+    HeldPlace(const HeldPlace&) = delete;
+    HeldPlace& operator=(const HeldPlace&) = delete;
+
+    ~HeldPlace()
+    {
+        {
+            Lookups& shared = lookups();
+            const std::lock_guard lock(shared.mutex);
+            if (const auto found = shared.in_progress.find(host_);
+                found != shared.in_progress.end() && found->second == pending_)
+                shared.in_progress.erase(found);
+            --held(shared, place_);
+            shared.place_given_back.notify_all();
+        }
+        const std::lock_guard answer(pending_->mutex);
+        pending_->addresses = std::move(addresses_);
+        pending_->answered = true;
+        pending_->answered_changed.notify_all();
+    }
+
+    const Text& host() const { return host_; }
+    void found(std::vector<Text> addresses) noexcept { addresses_ = std::move(addresses); }
+
+private:
+    Text host_;
+    std::shared_ptr<PendingLookup> pending_;
+    Place place_;
+    std::vector<Text> addresses_;
+};
+
+// A lookup of `host` started on a thread of its own in `place`; null when no thread could be started, and
+// then the place is free again. Under the lock, with `place` free.
+std::shared_ptr<PendingLookup> start_lookup(Lookups& shared, const Text& host, Place place)
+{
+    auto pending = std::make_shared<PendingLookup>();
+    const auto entry = shared.in_progress.emplace(host, pending).first;
+    ++held(shared, place);
+    bool started = false;
+    try {
+        started = run_thread([pending, host, place, stand_in = shared.replacement]() mutable noexcept {
+            HeldPlace lookup(std::move(host), std::move(pending), place);
+            try {
+                lookup.found(resolve(lookup.host(), stand_in));
+            } catch (...) {
+                // Nothing found: the place's end answers the callers.
+            }
+        });
+    } catch (...) {
+        // The routine could not be copied for the thread: no thread, as when none could be started.
+    }
+    if (started)
+        return pending;
+    shared.in_progress.erase(entry);
+    --held(shared, place);
+    return nullptr;
+}
+
+// The lookup of `host` in progress, or a new one started once a place that `room` may take is free; null
+// when `deadline` passes or `give_up` returns true first, or when no thread could be started.
+std::shared_ptr<PendingLookup> join_or_start(const Text& host, LookupRoom room, Clock::time_point deadline,
                                              const std::function<bool()>& give_up)
 {
     Lookups& shared = lookups();
-    std::unique_lock lock(shared.mutex);
     for (;;) {
-        if (const auto found = shared.in_progress.find(host); found != shared.in_progress.end())
-            return found->second;
-        if (shared.running < lookup_thread_limit)
-            break;
+        // Asked without the lock, which every lookup's start and end takes: a slow check holds up no one.
         if (give_up() || Clock::now() >= deadline)
             return nullptr;
-        shared.thread_ended.wait_until(lock, std::min(deadline, Clock::now() + check_interval));
+        std::unique_lock lock(shared.mutex);
+        if (const auto found = shared.in_progress.find(host); found != shared.in_progress.end())
+            return found->second;
+        if (const std::optional<Place> place = free_place(shared, room))
+            return start_lookup(shared, host, *place);
+        shared.place_given_back.wait_until(lock, std::min(deadline, Clock::now() + check_interval));
     }
-    auto pending = std::make_shared<PendingLookup>();
-    const bool started = run_thread([pending, host, stand_in = shared.replacement] {
-        std::vector<Text> addresses = resolve(host, stand_in);
-        {
-            Lookups& now = lookups();
-            const std::lock_guard names(now.mutex);
-            if (const auto found = now.in_progress.find(host);
-                found != now.in_progress.end() && found->second == pending)
-                now.in_progress.erase(found);
-            --now.running;
-            now.thread_ended.notify_all();
-        }
-        const std::lock_guard answer(pending->mutex);
-        pending->addresses = std::move(addresses);
-        pending->answered = true;
-        pending->answered_changed.notify_all();
-    });
-    if (!started)
-        return nullptr;
-    ++shared.running;
-    shared.in_progress[host] = pending;
-    return pending;
 }
 
 } // namespace
 
-std::vector<Text> look_up_host(const Text& host, Clock::time_point deadline, const std::function<bool()>& give_up)
+std::vector<Text> look_up_host(const Text& host, LookupRoom room, Clock::time_point deadline,
+                               const std::function<bool()>& give_up)
 {
     if (std::vector<Text> numeric = addresses_of(host, AI_NUMERICHOST); !numeric.empty())
         return numeric;
 
-    const std::shared_ptr<PendingLookup> pending = join_or_start(host, deadline, give_up);
+    const std::shared_ptr<PendingLookup> pending = join_or_start(host, room, deadline, give_up);
     if (!pending)
         return {};
-    std::unique_lock lock(pending->mutex);
-    while (!pending->answered) {
+    for (;;) {
+        {
+            std::unique_lock lock(pending->mutex);
+            if (pending->answered)
+                return pending->addresses;
+            pending->answered_changed.wait_until(lock, std::min(deadline, Clock::now() + check_interval));
+            if (pending->answered)
+                return pending->addresses;
+        }
         if (give_up() || Clock::now() >= deadline)
             return {};
-        pending->answered_changed.wait_until(lock, std::min(deadline, Clock::now() + check_interval));
     }
-    return pending->addresses;
 }
 
 void replace_name_lookup(NameLookup lookup)

@@ -6,9 +6,12 @@
 #include "tests/support/hostile_http_server.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/raw_http_server.h"
+#include "tests/support/stand_in_resolver.h"
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <netdb.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -21,8 +24,74 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <vector>
+
+namespace {
+
+// Names of the reserved ".test" domain as the system's resolver sees them in this binary: the program's
+// own lookups go to the tests' stand-in, so only a lookup of the transfer library's own can reach here.
+// Such a lookup is counted and answers nothing; one of a name ending in ".silent.test" waits while a
+// SilentSystemLookups lives, as under a resolver that never answers. No query for them leaves the machine.
+struct SystemLookupsOfTestNames
+{
+    std::mutex mutex;
+    std::condition_variable released_changed;
+    bool released = true;
+    int count = 0;
+};
+
+SystemLookupsOfTestNames& system_lookups_of_test_names()
+{
+    static SystemLookupsOfTestNames& lookups = *new SystemLookupsOfTestNames;
+    return lookups;
+}
+
+int system_lookups_of_test_names_count()
+{
+    SystemLookupsOfTestNames& lookups = system_lookups_of_test_names();
+    const std::lock_guard lock(lookups.mutex);
+    return lookups.count;
+}
+
+// While it lives, a system lookup of a ".silent.test" name does not answer.
+class SilentSystemLookups
+{
+public:
+    SilentSystemLookups() { release(false); }
+    ~SilentSystemLookups() { release(true); }
+    SilentSystemLookups(const SilentSystemLookups&) = delete;
+    SilentSystemLookups& operator=(const SilentSystemLookups&) = delete;
+
+private:
+    static void release(bool released)
+    {
+        SystemLookupsOfTestNames& lookups = system_lookups_of_test_names();
+        const std::lock_guard lock(lookups.mutex);
+        lookups.released = released;
+        lookups.released_changed.notify_all();
+    }
+};
+
+} // namespace
+
+extern "C" int getaddrinfo(const char* name, const char* service, const addrinfo* hints, addrinfo** found)
+{
+    const bool numeric_only = hints && (hints->ai_flags & AI_NUMERICHOST);
+    if (name && !numeric_only && std::string_view(name).ends_with(".test")) {
+        SystemLookupsOfTestNames& lookups = system_lookups_of_test_names();
+        std::unique_lock lock(lookups.mutex);
+        ++lookups.count;
+        if (std::string_view(name).ends_with(".silent.test"))
+            lookups.released_changed.wait(lock, [&] { return lookups.released; });
+        return EAI_NONAME;
+    }
+    using Lookup = int (*)(const char*, const char*, const addrinfo*, addrinfo**);
+    static const auto system_lookup = reinterpret_cast<Lookup>(::dlsym(RTLD_NEXT, "getaddrinfo"));
+    return system_lookup(name, service, hints, found);
+}
 
 namespace platform {
 namespace {
@@ -31,6 +100,7 @@ using quvanto::testing::LoopbackServer;
 using Response = LoopbackServer::Response;
 using quvanto::testing::HostileHttpServer;
 using quvanto::testing::RawHttpServer;
+using quvanto::testing::StandInResolver;
 using Behaviour = HostileHttpServer::Behaviour;
 using Clock = std::chrono::steady_clock;
 
@@ -55,58 +125,6 @@ std::optional<HttpRequest> open_request(const RawHttpServer& server, const Text&
         return std::nullopt;
     return connection->open_request(verb, "/x", "HTTP/1.1", http_flag::reload);
 }
-
-// Stands in for the system's resolver while it lives: "named.test" is 127.0.0.1 at once, and
-// "silent.test" and the names that end in ".silent.test" do not answer until the stand-in goes. Counts
-// the lookups, and those waiting for an answer.
-class StandInResolver
-{
-public:
-    StandInResolver()
-    {
-        detail::replace_name_lookup([state = state_](const Text& host) -> std::optional<Text> {
-            std::unique_lock lock(state->mutex);
-            ++state->lookups;
-            if (host == "silent.test" || host.ends_with(".silent.test")) {
-                ++state->unanswered;
-                state->released_changed.wait(lock, [&] { return state->released; });
-            }
-            return host == "named.test" ? std::optional<Text>("127.0.0.1") : std::nullopt;
-        });
-    }
-    ~StandInResolver()
-    {
-        detail::replace_name_lookup({});
-        const std::lock_guard lock(state_->mutex);
-        state_->released = true;
-        state_->released_changed.notify_all();
-    }
-    StandInResolver(const StandInResolver&) = delete;
-    StandInResolver& operator=(const StandInResolver&) = delete;
-
-    int lookups() const
-    {
-        const std::lock_guard lock(state_->mutex);
-        return state_->lookups;
-    }
-    int unanswered() const
-    {
-        const std::lock_guard lock(state_->mutex);
-        return state_->unanswered;
-    }
-
-private:
-    // Shared with lookups that may outlive the stand-in.
-    struct State
-    {
-        std::mutex mutex;
-        std::condition_variable released_changed;
-        bool released = false;
-        int lookups = 0;
-        int unanswered = 0;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
 
 int thread_count()
 {
@@ -230,6 +248,21 @@ TEST(HttpClient, NoHeaderBlockWithoutAWholeOne)
         EXPECT_FALSE(request->query_raw_headers(headers)) << response;
         EXPECT_EQ(headers, "untouched") << response;
     }
+}
+
+TEST(HttpClient, AHeaderBlockPastTheLibrarysLimitFailsTheRequest)
+{
+    // A megabyte of header lines, each short; the transfer library holds a response's block to 300 KB.
+    Text lines;
+    for (int i = 0; i < 1000; ++i)
+        lines += "X-Fill: " + Text(1000, 'f') + "\r\n";
+    RawHttpServer server("HTTP/1.1 200 OK\r\n" + lines + "Content-Length: 2\r\n\r\nok");
+    auto request = open_request(server);
+    ASSERT_TRUE(request);
+    EXPECT_FALSE(request->send({}, {}));
+    EXPECT_TRUE(request->take_body().empty());
+    Text headers(http_header_buffer_size, ' ');
+    EXPECT_FALSE(request->query_raw_headers(headers));
 }
 
 TEST(HttpReadFile, SendsHttp10WithItsOwnAgent)
@@ -389,36 +422,283 @@ TEST(HttpClient, ANameLookupThatNeverAnswersEndsWithItsRequest)
     EXPECT_EQ(thread_count(), threads_before);
 }
 
+// Requests for names whose lookups never answer, one each, in `room`, until it goes; each takes a
+// lookup place while it can get one, and waits for one otherwise. Its names are its own (name(count) is
+// one more), as a lookup of an earlier test's name may still be ending.
+class RequestsForSilentNames
+{
+public:
+    RequestsForSilentNames(int count, LookupRoom room)
+    {
+        static std::atomic<int> made{0};
+        prefix_ = std::to_string(made++) + "-";
+        for (int i = 0; i < count; ++i)
+            requests_.emplace_back([url = "http://" + name(i) + ":80/x", room, this] {
+                const TransferAbandonScope scope([this] { return done_.load(); });
+                http_read_file(url, {std::chrono::seconds(60), 1 << 20, room});
+            });
+    }
+    ~RequestsForSilentNames()
+    {
+        done_ = true;
+        for (std::thread& request : requests_)
+            request.join();
+    }
+    RequestsForSilentNames(const RequestsForSilentNames&) = delete;
+    RequestsForSilentNames& operator=(const RequestsForSilentNames&) = delete;
+
+    Text name(int i) const { return prefix_ + std::to_string(i) + ".silent.test"; }
+
+private:
+    Text prefix_;
+    std::atomic<bool> done_{false};
+    std::vector<std::thread> requests_;
+};
+
+Bytes read_named_host(const LoopbackServer& server, LookupRoom room)
+{
+    return http_read_file("http://named.test:" + std::to_string(server.port()) + "/x",
+                          {std::chrono::seconds(10), 1 << 20, room});
+}
+
 TEST(HttpClient, NameLookupsInFlightStayWithinTheProgramWideLimit)
 {
     {
         const StandInResolver resolver;
-        // Lookups that never answer take every place, each for a request of its own that waits on.
-        std::atomic<bool> done{false};
-        std::vector<std::thread> holders;
-        for (int i = 0; i < detail::lookup_thread_limit; ++i)
-            holders.emplace_back([i, &done] {
-                const TransferAbandonScope scope([&] { return done.load(); });
-                http_read_file("http://" + std::to_string(i) + ".silent.test:80/x",
-                               {std::chrono::seconds(60), 1 << 20});
-            });
+        // The program's own hosts may take every place: here lookups that never answer take them all.
+        const RequestsForSilentNames holders(detail::lookup_thread_limit, LookupRoom::own_hosts);
         ASSERT_TRUE(eventually([&] { return resolver.unanswered() == detail::lookup_thread_limit; }));
 
         // A request for one more name waits for a place and ends with its request instead.
         for (const EarlyEnd& end : early_ends) {
             SCOPED_TRACE(end.label);
-            EXPECT_TRUE(read_ending_early("http://one-more.silent.test:80/x", end).empty());
+            EXPECT_TRUE(
+                read_ending_early("http://" + holders.name(detail::lookup_thread_limit) + ":80/x", end).empty());
         }
         EXPECT_EQ(resolver.lookups(), detail::lookup_thread_limit) << "no lookup past the limit ever started";
-        done = true;
-        for (std::thread& holder : holders)
-            holder.join();
     }
     // Once the lookups end, their places are free again.
     const StandInResolver resolver;
     LoopbackServer server;
     server.serve("/x", "found");
-    EXPECT_EQ(as_text(http_read_file("http://named.test:" + std::to_string(server.port()) + "/x", limits)), "found");
+    EXPECT_EQ(as_text(read_named_host(server, LookupRoom::own_hosts)), "found");
+}
+
+TEST(HttpClient, PictureHostsNeverTakeThePlacesOfTheProgramsOwnHosts)
+{
+    const StandInResolver resolver;
+    LoopbackServer server;
+    server.serve("/x", "found");
+    // More picture hosts that never answer than there are places in all.
+    const RequestsForSilentNames pictures(detail::lookup_thread_limit, LookupRoom::shared);
+    ASSERT_TRUE(eventually([&] { return resolver.unanswered() == detail::shared_lookup_places; }));
+
+    EXPECT_EQ(as_text(read_named_host(server, LookupRoom::own_hosts)), "found") << "the data host's lookup runs";
+    EXPECT_TRUE(read_ending_early("http://named.test:" + std::to_string(server.port()) + "/x", early_ends[0]).empty())
+        << "one more picture host waits for a shared place";
+    EXPECT_EQ(resolver.unanswered(), detail::shared_lookup_places);
+}
+
+TEST(HttpClient, AWaitingRequestsAbandonCheckHoldsUpNoOtherLookup)
+{
+    const StandInResolver resolver;
+    const RequestsForSilentNames holders(detail::lookup_thread_limit, LookupRoom::own_hosts);
+    ASSERT_TRUE(eventually([&] { return resolver.unanswered() == detail::lookup_thread_limit; }));
+
+    // A request waiting for a place whose abandon check, once asked, takes until it is let go.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool check_running = false;
+    bool let_go = false;
+    bool check_gave_up_waiting = false;
+    std::thread waiting([&] {
+        const TransferAbandonScope scope([&] {
+            std::unique_lock lock(mutex);
+            check_running = true;
+            changed.notify_all();
+            check_gave_up_waiting = !changed.wait_for(lock, std::chrono::seconds(5), [&] { return let_go; });
+            return true;
+        });
+        http_read_file("http://" + holders.name(detail::lookup_thread_limit) + ":80/x",
+                       {std::chrono::seconds(60), 1 << 20, LookupRoom::own_hosts});
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return check_running; });
+    }
+    // Meanwhile a request for a name being looked up joins that lookup and ends with its time limit.
+    EXPECT_TRUE(http_read_file("http://" + holders.name(0) + ":80/x",
+                               {std::chrono::milliseconds(300), 1 << 20, LookupRoom::own_hosts})
+                    .empty());
+    {
+        const std::lock_guard lock(mutex);
+        let_go = true;
+        changed.notify_all();
+    }
+    waiting.join();
+    EXPECT_FALSE(check_gave_up_waiting) << "the other request ended while the abandon check still ran";
+}
+
+TEST(HttpClient, ALookupThatThrowsGivesItsPlaceBackAndAnswersNothing)
+{
+    const StandInResolver resolver;
+    // More throwing lookups than there are places, one after the other; no time limit ends them early.
+    for (int i = 0; i <= detail::lookup_thread_limit; ++i)
+        EXPECT_TRUE(
+            http_read_file("http://" + std::to_string(i) + ".throws.test:80/x", {std::chrono::hours(1), 1 << 20})
+                .empty());
+    LoopbackServer server;
+    server.serve("/x", "found");
+    EXPECT_EQ(as_text(read_named_host(server, LookupRoom::shared)), "found") << "every place is free again";
+}
+
+TEST(HttpClient, ARedirectsHostIsLookedUpByTheProgram)
+{
+    const StandInResolver resolver;
+    const int system_lookups_before = system_lookups_of_test_names_count();
+    LoopbackServer server;
+    const Text port = std::to_string(server.port());
+    server.serve("/new", "moved here");
+    server.serve("/old", Response{.status = 302, .headers = {{"Location", "http://named.test:" + port + "/new"}}});
+    // Only the stand-in knows the name.
+    EXPECT_EQ(as_text(http_read_file(server.url("/old"), limits)), "moved here");
+    EXPECT_EQ(resolver.lookups(), 1);
+    EXPECT_EQ(system_lookups_of_test_names_count(), system_lookups_before);
+}
+
+TEST(HttpClient, ARedirectKeepsTheRequestsCookiesAndFetchesWhereAFormWasPosted)
+{
+    RawHttpServer to("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nhere");
+    RawHttpServer from("HTTP/1.1 302 Found\r\nSet-Cookie: a=1\r\nLocation: " + to.url("/x") +
+                       "\r\nContent-Length: 0\r\n\r\n");
+    auto connection = HttpSession::open("agent")->connect("127.0.0.1", from.port(), limits);
+    ASSERT_TRUE(connection);
+    auto request = connection->open_request("POST", "/form", "HTTP/1.1", http_flag::reload);
+    ASSERT_TRUE(request);
+    EXPECT_TRUE(request->send("Cookie: mine=1", Bytes{'a', 'b', 'c'}));
+    EXPECT_EQ(as_text(request->take_body()), "here");
+    ASSERT_EQ(to.requests().size(), 1u);
+    const Text redirected = to.requests().front();
+    EXPECT_TRUE(redirected.starts_with("GET /x HTTP/1.1\r\n")) << redirected;
+    EXPECT_NE(redirected.find("\r\nCookie: a=1\r\n"), Text::npos) << "the cookie the redirect set";
+    EXPECT_EQ(redirected.find("mine=1"), Text::npos) << "the caller's cookie line stays with its host";
+    EXPECT_TRUE(redirected.ends_with("\r\n\r\n")) << "no body";
+}
+
+TEST(HttpClient, APlainRequestIsRedirectedToHttpsOnlyWhenItsFlagsAllowIt)
+{
+    struct Case
+    {
+        const char* label;
+        std::uint32_t flags;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"plain", http_flag::reload, false},
+        {"redirects to https allowed", http_flag::reload | http_flag::ignore_redirect_to_https, true},
+        {"not followed at all", http_flag::reload | http_flag::ignore_redirect_to_https | http_flag::no_auto_redirect,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // Where an https redirect leads: a client that follows it opens a connection there.
+        HostileHttpServer to(Behaviour::never_answers);
+        RawHttpServer from("HTTP/1.1 302 Found\r\nLocation: https://127.0.0.1:" + std::to_string(to.port()) +
+                           "/x\r\nContent-Length: 0\r\n\r\n");
+        auto connection =
+            HttpSession::open("agent")->connect("127.0.0.1", from.port(), {std::chrono::seconds(1), 1 << 20});
+        ASSERT_TRUE(connection);
+        auto request = connection->open_request("GET", "/", "HTTP/1.1", c.flags);
+        ASSERT_TRUE(request);
+        request->send({}, {});
+        EXPECT_EQ(to.connections(), c.followed ? 1 : 0);
+        Text headers(http_header_buffer_size, ' ');
+        EXPECT_TRUE(request->query_raw_headers(headers));
+        EXPECT_TRUE(headers.starts_with("HTTP/1.1 302 ")) << "the redirect is the last response";
+    }
+}
+
+TEST(HttpClient, ARedirectsBodyIsNotRead)
+{
+    // A redirect whose body, of no announced length, runs past the size limit, to a page within it.
+    constexpr std::size_t limit = 1000;
+    RawHttpServer to("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nhere");
+    RawHttpServer from("HTTP/1.1 302 Found\r\nLocation: " + to.url("/x") + "\r\nConnection: close\r\n\r\n" +
+                       Text(10 * limit, 'r'));
+    EXPECT_EQ(as_text(http_read_file(from.url("/"), {std::chrono::seconds(10), limit})), "here");
+}
+
+TEST(HttpClient, AProxysNameIsLookedUpByTheProgram)
+{
+    const StandInResolver resolver;
+    const int system_lookups_before = system_lookups_of_test_names_count();
+    RawHttpServer proxy("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
+    auto session = HttpSession::open("agent", "named.test:" + std::to_string(proxy.port()));
+    auto connection = session->connect("quvanto.test", 80, limits);
+    ASSERT_TRUE(connection);
+    auto request = connection->open_request("GET", "/x", "HTTP/1.1", http_flag::reload);
+    ASSERT_TRUE(request);
+    EXPECT_TRUE(request->send({}, {}));
+    ASSERT_EQ(proxy.requests().size(), 1u);
+    EXPECT_TRUE(proxy.requests().front().starts_with("GET http://quvanto.test")) << proxy.requests().front();
+    EXPECT_EQ(resolver.lookups(), 1) << "the proxy's name, not the host's";
+    EXPECT_EQ(system_lookups_of_test_names_count(), system_lookups_before);
+}
+
+TEST(HttpClient, ANameTheTransferLibraryWouldLookUpItselfFailsInstead)
+{
+    const StandInResolver resolver;
+    const int system_lookups_before = system_lookups_of_test_names_count();
+    // A SOCKS4 proxy takes the target's address, so the library would look the target's name up.
+    RawHttpServer proxy("");
+    auto session = HttpSession::open("agent", "socks4://127.0.0.1:" + std::to_string(proxy.port()));
+    auto connection = session->connect("named.test", 80, limits);
+    ASSERT_TRUE(connection);
+    auto request = connection->open_request("GET", "/x", "HTTP/1.1", http_flag::reload);
+    ASSERT_TRUE(request);
+    EXPECT_FALSE(request->send({}, {}));
+    EXPECT_EQ(system_lookups_of_test_names_count(), system_lookups_before);
+}
+
+TEST(HttpClient, RedirectsToNamesThatNeverAnswerTakeNoMoreThanTheLookupPlaces)
+{
+    // Pictures that each redirect to a name of their own, twice as many as there are places; a server each,
+    // as the test server of many at once races within its own library under ThreadSanitizer.
+    constexpr int pictures = 2 * detail::lookup_thread_limit;
+    std::vector<std::unique_ptr<RawHttpServer>> servers;
+    for (int i = 0; i < pictures; ++i)
+        servers.push_back(std::make_unique<RawHttpServer>("HTTP/1.1 302 Found\r\nLocation: http://" +
+                                                          std::to_string(i) +
+                                                          ".silent.test/x\r\nContent-Length: 0\r\n\r\n"));
+    std::thread([] {}).join();
+    const int threads_before = thread_count();
+    {
+        const StandInResolver resolver;
+        const SilentSystemLookups silent;
+        const int system_lookups_before = system_lookups_of_test_names_count();
+        std::atomic<bool> done{false};
+        std::vector<std::thread> requests;
+        for (int i = 0; i < pictures; ++i)
+            requests.emplace_back([&, i] {
+                const TransferAbandonScope scope([&] { return done.load(); });
+                http_read_file(servers[i]->url(), {std::chrono::seconds(60), 1 << 20});
+            });
+        // The program's lookups and any of the transfer library's own.
+        const auto lookups_waiting = [&] {
+            return resolver.unanswered() + system_lookups_of_test_names_count() - system_lookups_before;
+        };
+        EXPECT_TRUE(eventually([&] { return lookups_waiting() >= detail::shared_lookup_places; }));
+        // Room for a lookup past the places to start, were one to.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(lookups_waiting(), detail::shared_lookup_places);
+        EXPECT_LE(thread_count() - threads_before - pictures, detail::shared_lookup_places);
+        done = true;
+        for (std::thread& request : requests)
+            request.join();
+    }
+    for (int i = 0; i < 200 && thread_count() > threads_before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(thread_count(), threads_before);
 }
 
 TEST(HttpClient, AnAbandonedTransferEndsAtItsNextWrite)

@@ -6,11 +6,15 @@
 #include "tests/support/loopback_server.h"
 #include "tests/support/paced_http_server.h"
 #include "tests/support/raw_http_server.h"
+#include "tests/support/stand_in_resolver.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 namespace quvanto {
 namespace {
@@ -20,6 +24,7 @@ using Response = LoopbackServer::Response;
 using testing::DividedRequestTimes;
 using testing::PacedHttpServer;
 using testing::RawHttpServer;
+using testing::StandInResolver;
 using namespace std::chrono_literals;
 namespace flag = platform::http_flag;
 
@@ -367,18 +372,20 @@ TEST(HttpRequest, BadInputGivesEmptyBytes)
     }
 }
 
-// Each kind of request with the limits the README gives it.
+// Each kind of request with the limits the README gives it, and whether it goes to the program's own
+// hosts, whose name lookups picture hosts cannot hold up.
 struct RequestKind
 {
     const char* name;
     platform::TransferLimits limits;
     std::chrono::seconds stated_time;
     std::size_t stated_size;
+    bool own_host;
 };
 const RequestKind request_kinds[] = {
-    {"version file and hit counter", request_limits::start_up, 12s, 1 * request_limits::megabyte},
-    {"home and category files", request_limits::data_file, 180s, 256 * request_limits::megabyte},
-    {"picture", request_limits::picture, 30s, 16 * request_limits::megabyte},
+    {"version file and hit counter", request_limits::start_up, 12s, 1 * request_limits::megabyte, true},
+    {"home and category files", request_limits::data_file, 180s, 256 * request_limits::megabyte, true},
+    {"picture", request_limits::picture, 30s, 16 * request_limits::megabyte, false},
 };
 
 // A body whose pieces arrive over `duration`, one every 50 ms, so the transfer never stalls.
@@ -438,6 +445,36 @@ TEST(RequestLimits, EachKindTakesABodyOfItsSizeLimitAndNoMore)
             EXPECT_EQ(http_request(server.url(), kind.limits).size(), size == kind.stated_size ? size : 0);
         }
     }
+}
+
+// Pictures whose hosts' lookups never answer, more than there are lookup places: a request of each kind
+// for another name still gets its lookup where it goes to the program's own host, and waits for a place
+// (each kind's time divided down to about a second) where it is one more picture.
+TEST(RequestLimits, PictureHostsThatNeverAnswerLeaveTheProgramsOwnHostsALookup)
+{
+    const StandInResolver resolver;
+    LoopbackServer server;
+    server.serve("/x", "found");
+    std::atomic<bool> done{false};
+    std::vector<std::thread> pictures;
+    for (int i = 0; i < platform::detail::lookup_thread_limit; ++i)
+        pictures.emplace_back([i, &done] {
+            const platform::TransferAbandonScope scope([&] { return done.load(); });
+            http_request("http://" + std::to_string(i) + ".silent.test/x", request_limits::picture);
+        });
+    for (int i = 0; i < 1000 && resolver.unanswered() < platform::detail::shared_lookup_places; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(resolver.unanswered(), platform::detail::shared_lookup_places);
+
+    for (const RequestKind& kind : request_kinds) {
+        SCOPED_TRACE(kind.name);
+        const DividedRequestTimes divided(static_cast<int>(kind.stated_time / 1s));
+        const Bytes body = http_request("http://named.test:" + std::to_string(server.port()) + "/x", kind.limits);
+        EXPECT_EQ(as_text(body), kind.own_host ? "found" : "");
+    }
+    done = true;
+    for (std::thread& picture : pictures)
+        picture.join();
 }
 
 } // namespace
