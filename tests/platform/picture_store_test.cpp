@@ -337,8 +337,10 @@ TEST(PictureStoreTest, RefusesAPictureWhoseDecoderWouldDoFarMoreThanARealOnes)
     platform::detail::note_picture_element(240, 240);
     PictureStore store;
     store.create();
-    Bytes cut_header = grey_jpeg(64, 64, JpegScans::interleaved);
-    cut_header[2 + 2 + 1] = 2; // the quantisation table's length, too short to hold it
+    // A segment whose length does not cover its own length bytes: the decoder goes on after them, the
+    // reader cannot tell where the segment ends.
+    Bytes unfollowed = grey_jpeg(64, 64, JpegScans::interleaved);
+    unfollowed.insert(unfollowed.begin() + 2, {0xFF, 0xE1, 0x00, 0x00});
     struct Case
     {
         const char* label;
@@ -351,7 +353,7 @@ TEST(PictureStoreTest, RefusesAPictureWhoseDecoderWouldDoFarMoreThanARealOnes)
         {"progressive, 101 scans", grey_jpeg(64, 64, JpegScans::progressive, {{1, 1}}, 100), false, 0},
         {"progressive 4096 x 4096 in 65 scans: 17 million blocks gone over",
          grey_jpeg(4096, 4096, JpegScans::progressive, {{1, 1}}, 64), false, 0},
-        {"a JPEG whose markers cannot be followed", cut_header, false, 0},
+        {"a JPEG whose markers cannot be followed", unfollowed, false, 0},
         {"a PNG with 3 texts", quvanto::testing::png_with_texts(3, 1000), true, 0x66},
         {"a PNG with 65 texts", quvanto::testing::png_with_texts(65, 10), false, 0},
         {"a PNG with 2 texts of 600 kB inflated", quvanto::testing::png_with_texts(2, 600'000), false, 0},
@@ -364,7 +366,7 @@ TEST(PictureStoreTest, RefusesAPictureWhoseDecoderWouldDoFarMoreThanARealOnes)
     };
     for (const Case& c : cases) {
         const int index = store.add_picture(c.bytes);
-        ASSERT_EQ(index > 0, c.decoded) << c.label;
+        EXPECT_EQ(index > 0, c.decoded) << c.label;
         if (index <= 0)
             continue;
         const platform::detail::PicturePtr picture = platform::detail::find_picture(store.bitmap(index));
