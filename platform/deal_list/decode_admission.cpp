@@ -20,6 +20,8 @@ constexpr std::uint64_t decode_limit_bytes = std::uint64_t{decode_limit_mb} * 10
 // 3 million blocks in one pass; a progressive one within the memory bound at most about half a million.
 constexpr std::uint32_t max_jpeg_scans = 100;
 constexpr std::uint64_t max_jpeg_scan_blocks = 16ULL * 1024 * 1024;
+// A real JPEG has an EXIF segment or two, a colour profile in a few and perhaps a comment.
+constexpr std::uint32_t max_jpeg_kept_segments = 256;
 // The program shows no text or profile of a PNG; a real one carries a few, of a few kilobytes.
 constexpr std::uint32_t max_png_kept_chunks = 64;
 constexpr std::uint64_t max_png_kept_bytes = 1024 * 1024;
@@ -76,6 +78,7 @@ bool jpeg_admitted(const Bytes& bytes, QSize drawn)
     // pictures anyway, or shows them broken.
     const std::optional<JpegLayout> layout = read_jpeg_layout(bytes.data(), bytes.size());
     return layout && layout->scans <= max_jpeg_scans && layout->scan_blocks <= max_jpeg_scan_blocks &&
+           layout->kept_segments <= max_jpeg_kept_segments &&
            jpeg_decode_bytes(*layout, drawn.width(), drawn.height()) <= decode_limit_bytes;
 }
 

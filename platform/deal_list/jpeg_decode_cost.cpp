@@ -9,6 +9,9 @@ namespace {
 constexpr std::uint8_t start_of_image = 0xD8;
 constexpr std::uint8_t end_of_image = 0xD9;
 constexpr std::uint8_t start_of_scan = 0xDA;
+constexpr std::uint8_t exif = 0xE1;    // APP1
+constexpr std::uint8_t profile = 0xE2; // APP2
+constexpr std::uint8_t comment = 0xFE;
 constexpr std::uint64_t bytes_per_block = 64 * 2; // 64 coefficients of 16 bits
 constexpr std::uint64_t bytes_per_pixel = 4;
 
@@ -85,11 +88,13 @@ std::optional<JpegLayout> read_jpeg_layout(const std::uint8_t* data, std::size_t
         return std::nullopt;
     const auto read_u16 = [data](std::size_t at) { return static_cast<std::size_t>(data[at] << 8 | data[at + 1]); };
     std::optional<JpegLayout> layout;
+    std::uint32_t kept_segments = 0; // before the frame header too
     // Once a scan is read, running out of bytes ends the picture as it ends the decoder's work.
-    const auto cut_short = [&layout]() -> std::optional<JpegLayout> {
-        if (layout && layout->scans > 0)
-            return layout;
-        return std::nullopt;
+    const auto cut_short = [&layout, &kept_segments]() -> std::optional<JpegLayout> {
+        if (!layout || layout->scans == 0)
+            return std::nullopt;
+        layout->kept_segments = kept_segments;
+        return layout;
     };
     std::size_t at = 2;
     for (;;) {
@@ -119,6 +124,8 @@ std::optional<JpegLayout> read_jpeg_layout(const std::uint8_t* data, std::size_t
         const std::size_t segment_size = length - 2;
         at += length;
 
+        if (marker == exif || marker == profile || marker == comment)
+            ++kept_segments;
         const Frame frame = frame_of(marker);
         if (frame == Frame::not_decoded)
             return std::nullopt;

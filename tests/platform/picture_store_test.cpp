@@ -43,6 +43,14 @@ bool eventually(const std::function<bool()>& condition)
     return true;
 }
 
+// The JPEG with `count` empty segments of the kind `marker` after its start.
+Bytes with_segments(Bytes jpeg, std::uint8_t marker, int count)
+{
+    for (int i = 0; i < count; ++i)
+        jpeg.insert(jpeg.begin() + 2, {0xFF, marker, 0x00, 0x02});
+    return jpeg;
+}
+
 // Picture bytes and the size the store must decode them to.
 struct DecodeCase
 {
@@ -248,6 +256,14 @@ TEST(PictureStoreTest, CountsAJpegsScansAndTheBlocksTheyGoOver)
         {"cut in its first scan's data", cut, {{1, 64}}},
         {"a scan of a component the frame has not", unknown_component, std::nullopt},
     };
+    // Comment, EXIF and profile segments are counted before the frame and between scans; others not.
+    Bytes segments = with_segments(grey_jpeg(64, 64, JpegScans::progressive, {{1, 1}}, 1), 0xFE, 2);
+    segments.insert(segments.end() - 2 - 10, {0xFF, 0xE1, 0x00, 0x02, 0xFF, 0xE5, 0x00, 0x02});
+    const auto segments_layout = platform::detail::read_jpeg_layout(segments.data(), segments.size());
+    ASSERT_TRUE(segments_layout);
+    EXPECT_EQ(segments_layout->kept_segments, 3u);
+    EXPECT_EQ(segments_layout->scans, 2u);
+
     for (const Case& c : cases) {
         const auto layout = platform::detail::read_jpeg_layout(c.bytes.data(), c.bytes.size());
         ASSERT_EQ(layout.has_value(), c.scans_and_blocks.has_value()) << c.label;
@@ -349,18 +365,19 @@ TEST(PictureStoreTest, RefusesAPictureWhoseDecoderWouldDoFarMoreThanARealOnes)
         int grey; // what a decoded picture shows
     };
     const Case cases[] = {
-        {"progressive, 10 scans", grey_jpeg(1024, 1024, JpegScans::progressive, {{1, 1}}, 9), true, 128},
+        {"progressive, 10 scans", grey_jpeg(200, 200, JpegScans::progressive, {{1, 1}}, 9), true, 128},
         {"progressive, 101 scans", grey_jpeg(64, 64, JpegScans::progressive, {{1, 1}}, 100), false, 0},
         {"progressive 4096 x 4096 in 65 scans: 17 million blocks gone over",
          grey_jpeg(4096, 4096, JpegScans::progressive, {{1, 1}}, 64), false, 0},
         {"a JPEG whose markers cannot be followed", unfollowed, false, 0},
+        {"a JPEG with 256 comments", with_segments(grey_jpeg(64, 64, JpegScans::interleaved), 0xFE, 256), true, 128},
+        {"a JPEG with 257 EXIF segments", with_segments(grey_jpeg(64, 64, JpegScans::interleaved), 0xE1, 257), false,
+         0},
         {"a PNG with 3 texts", quvanto::testing::png_with_texts(3, 1000), true, 0x66},
         {"a PNG with 65 texts", quvanto::testing::png_with_texts(65, 10), false, 0},
         {"a PNG with 2 texts of 600 kB inflated", quvanto::testing::png_with_texts(2, 600'000), false, 0},
-        // built whole, then converted by the scaler to 8 bytes a pixel: 2 + 8 MB
-        {"16-bit grey 1000 x 1000, interlaced",
-         quvanto::testing::solid_png(1000, 1000, PngPixels::grey_16bit_interlaced), true, 128},
-        // 33 MB built within Qt's limit, then 134 MB converted
+        // 33 MB built within Qt's limit, then 134 MB converted (large_pictures_test shows a smaller one, as Qt
+        // converts and reduces it on threads of its own, which ThreadSanitizer cannot see into)
         {"16-bit grey 4090 x 4090, interlaced",
          quvanto::testing::solid_png(4090, 4090, PngPixels::grey_16bit_interlaced), false, 0},
     };

@@ -31,6 +31,9 @@ struct JpegLayout
     // the decoder visits every block of each component a scan carries, whether the scan holds data or not.
     std::uint32_t scans = 0;
     std::uint64_t scan_blocks = 0;
+    // Comment, EXIF and colour-profile segments: the image reader has the decoder keep each in a list it
+    // walks to the end to add the next one, so their cost grows with the square of their number.
+    std::uint32_t kept_segments = 0;
 };
 
 // Reads the markers the way the decoder finds them (stray bytes before a marker and the entropy-coded data
