@@ -37,7 +37,11 @@ cmake --build --preset fuzz -j "$jobs"
 for fuzzer in build/fuzz/tests/fuzz/fuzz_*; do
     [[ -x $fuzzer ]] || continue
     echo "-- $(basename "$fuzzer")"
-    "$fuzzer" -max_total_time=15 -rss_limit_mb=2048 -print_final_stats=0 2>&1 | tail -n 2
+    # A target's seeds (tests/fuzz/corpus/<target>/) are read only: what the run finds goes to a scratch folder.
+    corpus=(build/fuzz/corpus/$(basename "$fuzzer"))
+    mkdir -p "${corpus[0]}"
+    [[ -d tests/fuzz/corpus/$(basename "$fuzzer") ]] && corpus+=("tests/fuzz/corpus/$(basename "$fuzzer")")
+    "$fuzzer" -max_total_time=15 -rss_limit_mb=2048 -print_final_stats=0 "${corpus[@]}" 2>&1 | tail -n 2
 done
 
 if [[ -x tests/e2e/run.sh ]]; then

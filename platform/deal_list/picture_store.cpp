@@ -1,9 +1,8 @@
 #include "platform/deal_list/picture_store.h"
 
+#include "platform/deal_list/internal/decode_admission.h"
 #include "platform/deal_list/internal/decode_turns.h"
-#include "platform/deal_list/internal/jpeg_decode_cost.h"
 #include "platform/deal_list/internal/picture_registry.h"
-#include "platform/deal_list/internal/picture_size.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -19,15 +18,6 @@ namespace platform {
 
 namespace {
 
-// A picture larger than this is refused from its header, before any pixel memory is taken.
-constexpr qint64 max_picture_pixels = 64LL * 1024 * 1024;
-// What one decode may allocate. Qt keeps it per image a decoder builds: JPEG and 8-bit PNG decode straight
-// to the reduced size; the others (GIF, BMP, interlaced or 16-bit PNG) decode whole first, and a header
-// that understates the size is bounded too. A JPEG's own coefficient buffer is outside Qt's count, so its
-// header is read first and a JPEG that would need more is refused. With the few decodes that run at once
-// (decode_turns.h), this bounds what all of them take.
-constexpr int decode_limit_mb = 64;
-constexpr std::uint64_t decode_limit_bytes = std::uint64_t{decode_limit_mb} * 1024 * 1024;
 // How many of the newest pictures the store holds until a card takes them: two pages' worth, so that
 // loaders running side by side never see theirs freed before they hand it to their card.
 constexpr std::size_t newest_kept = 16;
@@ -42,20 +32,10 @@ bool allowed_format(const QByteArray& format)
     return false;
 }
 
-// False for a JPEG whose decoder would allocate more than the limit to decode it at the drawn size.
-bool within_decode_limit(const Bytes& bytes, const QByteArray& format, QSize drawn)
-{
-    if (format != "jpeg" && format != "jpg")
-        return true;
-    // A header this reader cannot follow is left to the decoder, which refuses what it cannot read.
-    const std::optional<detail::JpegLayout> layout = detail::read_jpeg_layout(bytes.data(), bytes.size());
-    return !layout || detail::jpeg_decode_bytes(*layout, drawn.width(), drawn.height()) <= decode_limit_bytes;
-}
-
 detail::PicturePtr decode(const Bytes& bytes)
 {
     static std::once_flag limit_set;
-    std::call_once(limit_set, [] { QImageReader::setAllocationLimit(decode_limit_mb); });
+    std::call_once(limit_set, [] { QImageReader::setAllocationLimit(detail::decode_limit_mb); });
 
     const QByteArray data =
         QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
@@ -65,16 +45,12 @@ detail::PicturePtr decode(const Bytes& bytes)
     QImageReader reader(&buffer);
     if (!reader.canRead() || !allowed_format(reader.format()))
         return nullptr;
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || qint64{size.width()} * size.height() > max_picture_pixels)
+    // Asked before the reader reads any header: reading a PNG's takes in its texts too.
+    const std::optional<detail::AdmittedDecode> admitted = detail::admit_decode(bytes, reader);
+    if (!admitted)
         return nullptr;
-    // The picture is drawn stretched into its element, so each side needs no more pixels than the element
-    // has; the proportions need not be kept.
-    const QSize drawn = size.boundedTo(detail::largest_picture_size());
-    if (!within_decode_limit(bytes, reader.format(), drawn))
-        return nullptr;
-    if (drawn != size) {
-        reader.setScaledSize(drawn);
+    if (admitted->drawn != admitted->size) {
+        reader.setScaledSize(admitted->drawn);
         reader.setQuality(100); // smooth reduction, not the fast one
     }
     QImage image;

@@ -31,12 +31,13 @@ public:
     void destroy_pictures();
 
     // Decodes the bytes into a new picture; its index from 1, or -1 for empty bytes, bytes that are no
-    // JPEG, PNG, GIF or BMP picture, a picture over 64 megapixels, a JPEG whose decoder would allocate
-    // more than 64 MB (a progressive or multi-scan one keeps every coefficient of the full picture),
-    // all three refused from the header before decoding, a picture whose decoder would need more than
-    // 64 MB for the image it builds (formats that cannot decode at a reduced size), or a store not
-    // created. Only a few pictures decode at once in the whole program; a caller waits its turn, and gets
-    // -1 without a decode once `abandon` answers true while it waits.
+    // JPEG, PNG, GIF or BMP picture, a store not created, and a picture refused from its header before
+    // decoding: over 64 megapixels, needing more than 64 MB on its way to the drawn size (a progressive or
+    // multi-scan JPEG keeps every coefficient of the full picture; GIF, BMP and some PNGs are built whole,
+    // then converted and reduced), a JPEG whose markers cannot be read or whose scans are far more than a
+    // real picture's, or a PNG with far more text or colour-profile bytes than a real picture's. Only a few
+    // pictures decode at once in the whole program; a caller waits its turn, and gets -1 without a decode
+    // once `abandon` answers true while it waits.
     int add_picture(const Bytes& bytes, const std::function<bool()>& abandon = {});
     // The picture's bitmap handle, or -1 for an index outside 1 to count().
     std::int64_t bitmap(int index) const;

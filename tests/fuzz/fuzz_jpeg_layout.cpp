@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto layout = platform::detail::read_jpeg_layout(bytes.data(), bytes.size());
     if (!layout)
         return 0;
-    if (layout->width == 0 || layout->height == 0 || layout->components.empty())
+    if (layout->width == 0 || layout->height == 0 || layout->components.empty() || layout->scans == 0)
         std::abort();
     // A readable picture always costs something to decode.
     if (platform::detail::jpeg_decode_bytes(*layout, drawn_width, drawn_height) == 0)

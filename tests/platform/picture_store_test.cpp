@@ -3,8 +3,10 @@
 #include "platform/deal_list/internal/jpeg_decode_cost.h"
 #include "platform/deal_list/internal/picture_registry.h"
 #include "platform/deal_list/internal/picture_size.h"
+#include "platform/deal_list/internal/png_decode_cost.h"
 #include "platform/deal_list/picture_store.h"
 #include "tests/support/jpeg_maker.h"
+#include "tests/support/png_maker.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -26,6 +28,8 @@ using platform::Bytes;
 using platform::PictureStore;
 using quvanto::testing::grey_jpeg;
 using quvanto::testing::JpegSampling;
+using quvanto::testing::JpegScans;
+using quvanto::testing::PngPixels;
 
 // Waits until the condition holds, up to a bound far beyond any healthy run; false if it never does.
 bool eventually(const std::function<bool()>& condition)
@@ -37,6 +41,14 @@ bool eventually(const std::function<bool()>& condition)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// The JPEG with `count` empty segments of the kind `marker` after its start.
+Bytes with_segments(Bytes jpeg, std::uint8_t marker, int count)
+{
+    for (int i = 0; i < count; ++i)
+        jpeg.insert(jpeg.begin() + 2, {0xFF, marker, 0x00, 0x02});
+    return jpeg;
 }
 
 // Picture bytes and the size the store must decode them to.
@@ -155,7 +167,6 @@ TEST(PictureStoreTest, DecodesNoLargerThanTheLargestPictureElement)
 
 TEST(PictureStoreTest, ReadsWhatAJpegDecoderWillAllocateFromItsHeader)
 {
-    using quvanto::testing::JpegScans;
     const std::vector<JpegSampling> grey = {{1, 1}};
     const std::vector<JpegSampling> full_colour = {{1, 1}, {1, 1}, {1, 1}};
     const std::vector<JpegSampling> quarter_colour = {{2, 2}, {1, 1}, {1, 1}};
@@ -209,7 +220,7 @@ TEST(PictureStoreTest, ReadsWhatAJpegDecoderWillAllocateFromItsHeader)
     EXPECT_TRUE(stray_layout->whole_picture_coefficients);
     EXPECT_EQ(stray_layout->width, 8192u);
 
-    // Headers it cannot read are left to the decoder.
+    // Markers it cannot follow.
     const Bytes baseline = grey_jpeg(64, 64, JpegScans::interleaved, grey);
     Bytes lossless = baseline;
     std::replace(lossless.begin() + 2, lossless.end(), std::uint8_t{0xC0}, std::uint8_t{0xC3});
@@ -218,11 +229,95 @@ TEST(PictureStoreTest, ReadsWhatAJpegDecoderWillAllocateFromItsHeader)
         EXPECT_FALSE(platform::detail::read_jpeg_layout(bytes.data(), bytes.size()));
 }
 
+TEST(PictureStoreTest, CountsAJpegsScansAndTheBlocksTheyGoOver)
+{
+    const std::vector<JpegSampling> full_colour = {{1, 1}, {1, 1}, {1, 1}};
+    const std::vector<JpegSampling> quarter_colour = {{2, 2}, {1, 1}, {1, 1}};
+    const Bytes progressive = grey_jpeg(64, 64, JpegScans::progressive);
+    // Its first scan's data is 64 bits of zeros: cut in the middle of them.
+    const Bytes cut(progressive.begin(), progressive.end() - 6);
+    Bytes unknown_component = grey_jpeg(64, 64, JpegScans::progressive, {{1, 1}}, 1);
+    unknown_component[unknown_component.size() - 2 - 5] = 9; // the empty scan's component id
+    struct Case
+    {
+        const char* label;
+        Bytes bytes;
+        std::optional<std::pair<std::uint32_t, std::uint64_t>> scans_and_blocks;
+    };
+    const Case cases[] = {
+        // 8 x 8 blocks of each component of 64 x 64
+        {"baseline, one scan", grey_jpeg(64, 64, JpegScans::interleaved, full_colour), {{1, 3 * 64}}},
+        {"baseline, a scan per component", grey_jpeg(64, 64, JpegScans::one_per_component, full_colour), {{3, 3 * 64}}},
+        // luma 2 x 2 times the blocks of each chroma component
+        {"progressive, quarter colour, then 2 empty scans of its luma",
+         grey_jpeg(64, 64, JpegScans::progressive, quarter_colour, 2),
+         {{3, 64 + 2 * 16 + 2 * 64}}},
+        {"grey, then 1000 empty scans", grey_jpeg(64, 64, JpegScans::progressive, {{1, 1}}, 1000), {{1001, 1001 * 64}}},
+        {"cut in its first scan's data", cut, {{1, 64}}},
+        {"a scan of a component the frame has not", unknown_component, std::nullopt},
+    };
+    // Comment, EXIF and profile segments are counted before the frame and between scans; others not.
+    Bytes segments = with_segments(grey_jpeg(64, 64, JpegScans::progressive, {{1, 1}}, 1), 0xFE, 2);
+    segments.insert(segments.end() - 2 - 10, {0xFF, 0xE1, 0x00, 0x02, 0xFF, 0xE5, 0x00, 0x02});
+    const auto segments_layout = platform::detail::read_jpeg_layout(segments.data(), segments.size());
+    ASSERT_TRUE(segments_layout);
+    EXPECT_EQ(segments_layout->kept_segments, 3u);
+    EXPECT_EQ(segments_layout->scans, 2u);
+
+    for (const Case& c : cases) {
+        const auto layout = platform::detail::read_jpeg_layout(c.bytes.data(), c.bytes.size());
+        ASSERT_EQ(layout.has_value(), c.scans_and_blocks.has_value()) << c.label;
+        if (!layout)
+            continue;
+        EXPECT_EQ(layout->scans, c.scans_and_blocks->first) << c.label;
+        EXPECT_EQ(layout->scan_blocks, c.scans_and_blocks->second) << c.label;
+    }
+}
+
+TEST(PictureStoreTest, ReadsWhatAPngDecoderKeepsBesideItsPixels)
+{
+    constexpr std::uint64_t limit = 100'000;
+    const Bytes texts = quvanto::testing::png_with_texts(3, 1000);
+    Bytes not_header_first = texts;
+    not_header_first[12] = 'X'; // IHDR's kind
+    struct Case
+    {
+        const char* label;
+        Bytes bytes;
+        std::optional<platform::detail::PngLayout> expected;
+    };
+    const Case cases[] = {
+        {"no chunk kept", quvanto::testing::solid_png(300, 200), {{300, 200, false, 0, 0}}},
+        {"16-bit grey, interlaced",
+         quvanto::testing::solid_png(30, 20, PngPixels::grey_16bit_interlaced),
+         {{30, 20, true, 0, 0}}},
+        // each: "Comment", its end and the method byte, then 1000 bytes inflated
+        {"three compressed texts", texts, {{1, 1, false, 3, 3 * (9 + 1000)}}},
+        {"cut in its second text", Bytes(texts.begin(), texts.begin() + 33 + 40), {{1, 1, false, 1, 9 + 1000}}},
+        // inflating stops past the limit
+        {"texts inflating far past the limit",
+         quvanto::testing::png_with_texts(5, 1'000'000),
+         {{1, 1, false, 5, limit + 1}}},
+        {"a JPEG", grey_jpeg(64, 64, JpegScans::interleaved), std::nullopt},
+        {"a first chunk other than the header", not_header_first, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto layout = platform::detail::read_png_layout(c.bytes.data(), c.bytes.size(), limit);
+        ASSERT_EQ(layout.has_value(), c.expected.has_value()) << c.label;
+        if (!layout)
+            continue;
+        EXPECT_EQ(layout->width, c.expected->width) << c.label;
+        EXPECT_EQ(layout->height, c.expected->height) << c.label;
+        EXPECT_EQ(layout->interlaced, c.expected->interlaced) << c.label;
+        EXPECT_EQ(layout->kept_chunks, c.expected->kept_chunks) << c.label;
+        EXPECT_EQ(layout->kept_bytes, c.expected->kept_bytes) << c.label;
+    }
+}
+
 // The same 8192 x 8192 picture as baseline decodes: large_pictures_test shows it, as its reduction runs on
 // Qt's own threads, which ThreadSanitizer (that runs this test too) cannot see into.
 TEST(PictureStoreTest, AdmitsAJpegByWhatItsDecoderWillAllocate)
 {
-    using quvanto::testing::JpegScans;
     platform::detail::note_picture_element(240, 240);
     PictureStore store;
     store.create();
@@ -248,6 +343,52 @@ TEST(PictureStoreTest, AdmitsAJpegByWhatItsDecoderWillAllocate)
         ASSERT_TRUE(picture) << c.label;
         EXPECT_EQ(picture->size(), platform::detail::largest_picture_size()) << c.label;
         EXPECT_NEAR(picture->pixelColor(120, 120).red(), 128, 2) << c.label << ": the grey it holds";
+    }
+}
+
+// What a decoder does before the first pixel, besides the image Qt's allocation limit counts: each case
+// over a bound, beside the same kind of picture within it.
+TEST(PictureStoreTest, RefusesAPictureWhoseDecoderWouldDoFarMoreThanARealOnes)
+{
+    platform::detail::note_picture_element(240, 240);
+    PictureStore store;
+    store.create();
+    // A segment whose length does not cover its own length bytes: the decoder goes on after them, the
+    // reader cannot tell where the segment ends.
+    Bytes unfollowed = grey_jpeg(64, 64, JpegScans::interleaved);
+    unfollowed.insert(unfollowed.begin() + 2, {0xFF, 0xE1, 0x00, 0x00});
+    struct Case
+    {
+        const char* label;
+        Bytes bytes;
+        bool decoded;
+        int grey; // what a decoded picture shows
+    };
+    const Case cases[] = {
+        {"progressive, 10 scans", grey_jpeg(200, 200, JpegScans::progressive, {{1, 1}}, 9), true, 128},
+        {"progressive, 101 scans", grey_jpeg(64, 64, JpegScans::progressive, {{1, 1}}, 100), false, 0},
+        {"progressive 4096 x 4096 in 65 scans: 17 million blocks gone over",
+         grey_jpeg(4096, 4096, JpegScans::progressive, {{1, 1}}, 64), false, 0},
+        {"a JPEG whose markers cannot be followed", unfollowed, false, 0},
+        {"a JPEG with 256 comments", with_segments(grey_jpeg(64, 64, JpegScans::interleaved), 0xFE, 256), true, 128},
+        {"a JPEG with 257 EXIF segments", with_segments(grey_jpeg(64, 64, JpegScans::interleaved), 0xE1, 257), false,
+         0},
+        {"a PNG with 3 texts", quvanto::testing::png_with_texts(3, 1000), true, 0x66},
+        {"a PNG with 65 texts", quvanto::testing::png_with_texts(65, 10), false, 0},
+        {"a PNG with 2 texts of 600 kB inflated", quvanto::testing::png_with_texts(2, 600'000), false, 0},
+        // 33 MB built within Qt's limit, then 134 MB converted (large_pictures_test shows a smaller one, as Qt
+        // converts and reduces it on threads of its own, which ThreadSanitizer cannot see into)
+        {"16-bit grey 4090 x 4090, interlaced",
+         quvanto::testing::solid_png(4090, 4090, PngPixels::grey_16bit_interlaced), false, 0},
+    };
+    for (const Case& c : cases) {
+        const int index = store.add_picture(c.bytes);
+        EXPECT_EQ(index > 0, c.decoded) << c.label;
+        if (index <= 0)
+            continue;
+        const platform::detail::PicturePtr picture = platform::detail::find_picture(store.bitmap(index));
+        ASSERT_TRUE(picture) << c.label;
+        EXPECT_NEAR(picture->pixelColor(0, 0).green(), c.grey, 2) << c.label;
     }
 }
 

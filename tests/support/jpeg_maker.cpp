@@ -48,7 +48,7 @@ void put_scan(platform::Bytes& out, const std::vector<std::uint8_t>& component_i
 } // namespace
 
 platform::Bytes grey_jpeg(std::uint16_t width, std::uint16_t height, JpegScans scans,
-                          const std::vector<JpegSampling>& components)
+                          const std::vector<JpegSampling>& components, std::size_t empty_scans)
 {
     platform::Bytes out = {0xFF, 0xD8};
     platform::Bytes quantisation = {0};
@@ -94,6 +94,8 @@ platform::Bytes grey_jpeg(std::uint16_t width, std::uint16_t height, JpegScans s
     } else {
         put_scan(out, ids, progressive ? 0 : 63, mcus * blocks_per_mcu, progressive ? 1 : 2);
     }
+    for (std::size_t i = 0; i < empty_scans; ++i)
+        put_segment(out, 0xDA, {1, ids[0], 0x00, 0, 0, 0x10});
     out.insert(out.end(), {0xFF, 0xD9});
     return out;
 }

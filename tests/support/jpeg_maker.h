@@ -2,6 +2,7 @@
 
 #include "platform/text/text.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,8 +22,10 @@ struct JpegSampling
 };
 
 // A complete JPEG of one mid grey, with the given components' sampling factors (1 to 4). Every coefficient
-// is zero, so each 8 x 8 block costs a bit or two: a very large picture takes few bytes.
+// is zero, so each 8 x 8 block costs a bit or two: a very large picture takes few bytes. `empty_scans`
+// more scans follow its data, each a first component's DC refinement holding no data, 10 bytes each: the
+// decoder still goes over every block of that component for each.
 platform::Bytes grey_jpeg(std::uint16_t width, std::uint16_t height, JpegScans scans,
-                          const std::vector<JpegSampling>& components = {{1, 1}});
+                          const std::vector<JpegSampling>& components = {{1, 1}}, std::size_t empty_scans = 0);
 
 } // namespace quvanto::testing

@@ -33,9 +33,12 @@ TEST_F(LargePicturesTest, ShowsWhatFitsItsBoundsAndRefusesTheRest)
     serve("/small.png", testing::solid_png(300, 200));
     serve("/progressive.jpg", testing::grey_jpeg(8192, 8192, testing::JpegScans::progressive));
     serve("/baseline.jpg", testing::grey_jpeg(8192, 8192, testing::JpegScans::interleaved));
+    serve("/16bit.png", testing::solid_png(1000, 1000, testing::PngPixels::grey_16bit_interlaced));
+    serve("/16bit-4090.png", testing::solid_png(4090, 4090, testing::PngPixels::grey_16bit_interlaced));
     const auto list = deal_list();
     const platform::DealList::Generation generation = list->delete_all();
-    for (const char* path : {"/8000.png", "/30000.png", "/small.png", "/progressive.jpg", "/baseline.jpg"}) {
+    for (const char* path : {"/8000.png", "/30000.png", "/small.png", "/progressive.jpg", "/baseline.jpg", "/16bit.png",
+                             "/16bit-4090.png"}) {
         const int card = list->append_card(generation);
         list->set_text(generation, card, 1, host.url(path));
     }
@@ -47,7 +50,9 @@ TEST_F(LargePicturesTest, ShowsWhatFitsItsBoundsAndRefusesTheRest)
     EXPECT_GT(list->value(3, 1), 0) << "the card after it still gets its picture";
     EXPECT_EQ(list->value(4, 1), -1) << "progressive 8192 x 8192: its decoder would keep 128 MB, refused";
     EXPECT_GT(list->value(5, 1), 0) << "the same picture as baseline: decoded at the size it is drawn at";
-    EXPECT_EQ(state_->picture_store.count(), 3);
+    EXPECT_GT(list->value(6, 1), 0) << "16-bit grey 1000 x 1000, interlaced: built whole, converted and reduced";
+    EXPECT_EQ(list->value(7, 1), -1) << "16-bit grey 4090 x 4090, interlaced: its conversion would take 134 MB";
+    EXPECT_EQ(state_->picture_store.count(), 4);
 }
 
 } // namespace

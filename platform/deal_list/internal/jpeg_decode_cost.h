@@ -1,9 +1,10 @@
 #pragma once
 
-// Internal to the picture store: what decoding a JPEG will allocate, told from its header before any
-// decode. The image reader's allocation limit covers the image it builds, but not the decoder's own
-// coefficient buffer, which for a progressive or multi-scan JPEG holds the whole picture at full size
-// however small it is decoded. Qt-free.
+// Internal to the picture store: what decoding a JPEG will allocate and how much work its scans make,
+// told from its markers before any decode. The image reader's allocation limit covers the image it builds,
+// but not the decoder's own coefficient buffer, which for a progressive or multi-scan JPEG holds the whole
+// picture at full size however small it is decoded; and nothing in the decoder bounds how many scans it
+// runs over that buffer. Qt-free.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,6 +17,7 @@ struct JpegLayout
 {
     struct Component
     {
+        std::uint8_t id;
         int horizontal_sampling; // 1 to 4
         int vertical_sampling;   // 1 to 4
     };
@@ -25,11 +27,20 @@ struct JpegLayout
     // Progressive, or a first scan that carries fewer components than the frame: the decoder keeps every
     // coefficient of the picture until its last scan, not just one row of blocks.
     bool whole_picture_coefficients = false;
+    // The scans up to the end of the picture (or of the bytes), and the 8 x 8 blocks they go over together:
+    // the decoder visits every block of each component a scan carries, whether the scan holds data or not.
+    std::uint32_t scans = 0;
+    std::uint64_t scan_blocks = 0;
+    // Comment, EXIF and colour-profile segments: the image reader has the decoder keep each in a list it
+    // walks to the end to add the next one, so their cost grows with the square of their number.
+    std::uint32_t kept_segments = 0;
 };
 
-// Reads the frame header and the first scan header the way the decoder finds them (stray bytes before a
-// marker skipped, segments skipped by their length), never past `size`. Null for bytes that are no JPEG
-// or whose header cannot be read up to the first scan, and for the kinds the decoder does not take
+// Reads the markers the way the decoder finds them (stray bytes before a marker and the entropy-coded data
+// between them skipped, segments skipped by their length), never past `size`: the frame header and every
+// scan header up to the end of the picture. Bytes that end after the first scan (a cut download) give the
+// scans read so far. Null for bytes that are no JPEG or whose markers cannot be read up to a first scan,
+// for a scan of a component the frame does not have, and for the kinds the decoder does not take
 // (lossless, hierarchical).
 std::optional<JpegLayout> read_jpeg_layout(const std::uint8_t* data, std::size_t size);
 
