@@ -12,11 +12,8 @@ namespace quvanto {
 
 using platform::Text;
 
-// The start of `text` that holds its whole characters within `max_bytes` (GBK: a byte of 0x80 or more
-// takes the next one with it, counted from the first byte), so that no half character is left.
-std::string_view cut_to_length(std::string_view text, std::size_t max_bytes);
-
-// text_between of the markers, cut to `max_bytes` before it is copied. Any thread.
+// text_between of the markers, cut to `max_bytes` on a character boundary (platform::cut_to_length) before
+// it is copied. Any thread.
 Text shown_text_between(std::string_view text, const Text& start_marker, const Text& end_marker, std::size_t max_bytes);
 
 } // namespace quvanto

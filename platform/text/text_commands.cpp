@@ -282,6 +282,20 @@ int to_int(const Text& text)
     return static_cast<int>(std::min(value, limit));
 }
 
+std::string_view cut_to_length(std::string_view text, std::size_t max_bytes)
+{
+    if (text.size() <= max_bytes)
+        return text;
+    std::size_t kept = 0;
+    while (kept < text.size()) {
+        const std::size_t next = kept + char_length(text, kept);
+        if (next > max_bytes)
+            break;
+        kept = next;
+    }
+    return text.substr(0, kept);
+}
+
 Text to_lower(const Text& text)
 {
     return change_ascii_case(text, fold);

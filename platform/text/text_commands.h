@@ -49,6 +49,10 @@ Text remove_spaces(const Text& text);
 // Numbers beyond the int range saturate.
 int to_int(const Text& text);
 
+// The start of `text` that holds its whole characters within `max_bytes` (characters counted from the
+// first byte), so that no half character is left; a view into `text`.
+std::string_view cut_to_length(std::string_view text, std::size_t max_bytes);
+
 // ASCII-only case changes; double-byte characters are left whole.
 Text to_lower(const Text& text);
 Text to_upper(const Text& text);

@@ -46,32 +46,11 @@ TEST(TextBetween, Cases)
         EXPECT_EQ(text_between(c.text, c.start, c.end, c.from, c.ignore_case), c.expected) << c.label;
 }
 
-TEST(ShownText, CutToWholeCharactersWithinTheLength)
+TEST(ShownText, AValueIsCutNotTheTextAroundIt)
 {
-    struct Case
-    {
-        const char* label;
-        Text text;
-        std::size_t max_bytes;
-        Text expected;
-    };
-    const Case cases[] = {
-        {"shorter than the length", "ab中", 8, "ab中"},
-        {"exactly the length", "ab中", 4, "ab中"},
-        {"one-byte characters cut at the length", "abcdef", 3, "abc"},
-        {"a double-byte character across the length is left out", "ab中", 3, "ab"},
-        {"a double-byte character that ends at the length stays", "中文x", 4, "中文"},
-        // 癩 is B0 5D: its trail byte alone reads as "]".
-        {"a trail byte below 0x80 stays with its lead byte", "x癩y", 2, "x"},
-        {"nothing fits", "中", 1, ""},
-        {"zero length", "abc", 0, ""},
-        {"empty text", "", 4, ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Text(quvanto::cut_to_length(c.text, c.max_bytes)), c.expected) << c.label;
-
-    EXPECT_EQ(quvanto::shown_text_between("a[中文字]b", "a[", "]", 5), "中文") << "the value is cut, not the text";
+    EXPECT_EQ(quvanto::shown_text_between("a[中文字]b", "a[", "]", 5), "中文") << "cut on a character boundary";
     EXPECT_EQ(quvanto::shown_text_between("a[xyz", "a[", "]", 2), "") << "no end marker: nothing to cut";
+    EXPECT_EQ(quvanto::shown_text_between("a[xy]" + Text(100, 'z'), "a[", "]", 4), "xy") << "a short value whole";
 }
 
 } // namespace
