@@ -13,7 +13,8 @@ int current_process_id();
 bool terminate_process(int process_id);
 
 // Starts the desktop's opener with the link as its one argument (no shell), in UTF-8 with its non-ASCII
-// bytes percent-encoded, and does not wait for the browser. False when the opener could not be started.
+// bytes percent-encoded, and does not wait for the browser. False when the opener could not be started, or
+// the link is too long to be any program's argument.
 bool open_with_desktop(const Text& link);
 
 } // namespace platform
