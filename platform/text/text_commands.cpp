@@ -64,7 +64,7 @@ std::size_t find_from(std::string_view text, const Text& what, std::size_t start
     return Text::npos;
 }
 
-bool is_blank_at(const Text& text, std::size_t i)
+bool is_blank_at(std::string_view text, std::size_t i)
 {
     return text[i] == ' ' || (i + 1 < text.size() && static_cast<unsigned char>(text[i]) == 0xA1 &&
                               static_cast<unsigned char>(text[i + 1]) == 0xA1);
@@ -234,6 +234,11 @@ Text to_text(std::int64_t number)
 }
 
 Text trim_spaces(const Text& text)
+{
+    return Text(trim_spaces_view(text));
+}
+
+std::string_view trim_spaces_view(std::string_view text)
 {
     std::size_t i = 0;
     while (i < text.size() && is_blank_at(text, i))

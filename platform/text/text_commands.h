@@ -42,6 +42,8 @@ Text to_text(std::int64_t number);
 
 // Removes leading and trailing blanks: the ASCII space and the double-byte GBK blank (A1 A1).
 Text trim_spaces(const Text& text);
+// The same as a view into `text`, with no copy.
+std::string_view trim_spaces_view(std::string_view text);
 // Removes every blank (as trim_spaces counts them).
 Text remove_spaces(const Text& text);
 

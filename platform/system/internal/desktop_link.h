@@ -4,6 +4,7 @@
 #include "platform/text/text.h"
 
 #include <string>
+#include <string_view>
 
 namespace platform::detail {
 
@@ -12,6 +13,6 @@ namespace platform::detail {
 // existing %XX escapes included, stays as it is. Empty for a link of 128 KiB or more: no program takes an
 // argument that long (the kernel's limit on one argument), and the encoded link is never shorter than the
 // link, so a host's overlong link costs no conversion on its way to an opener that could never get it.
-std::string desktop_link(const Text& link);
+std::string desktop_link(std::string_view link);
 
 } // namespace platform::detail
