@@ -11,10 +11,11 @@ namespace quvanto {
 
 namespace {
 
-// Every fill puts a "哦" before the link, and every link ends with "~".
-Text card_link(const Text& card_text)
+// Every fill puts a "哦" before the link, and every link ends with "~". A view into `card_text`: a host's
+// long link is not copied again on its way to the opener.
+std::string_view card_link(const Text& card_text)
 {
-    return text_between(card_text, "哦", "~");
+    return text_between_view(card_text, "哦", "~");
 }
 
 constexpr int shop_element = 4;

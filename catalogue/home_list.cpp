@@ -6,7 +6,7 @@
 #include "catalogue/main_window_names.h"
 #include "catalogue/program_state.h"
 #include "catalogue/record_loading.h"
-#include "net/text_between.h"
+#include "net/shown_text.h"
 #include "platform/runtime/runtime.h"
 #include "platform/system/threads.h"
 #include "platform/text/text_commands.h"
@@ -33,7 +33,7 @@ void load_home_data()
         return;
     RecordList records = load_record_file(home_file_name);
     state->home_text.set(Text(records.text()));
-    Text data_time = text_between(records.text(), "更新[", "]");
+    Text data_time = shown_text_between(records.text(), "更新[", "]", longest_data_time);
     const int record_count = static_cast<int>(records.size()) - 1;
     state->home_records.replace(std::move(records));
     state->record_count = record_count;

@@ -3,10 +3,16 @@
 #include "platform/deal_list/deal_list.h"
 #include "platform/text/text.h"
 
+#include <cstddef>
+
 namespace quvanto {
 
-// Fetches the home file once, keeps its text, records, record count and update time, then starts the
-// first home show on a runtime thread.
+// The longest update time kept from the home file, in bytes: a real one is a date and a time. The main
+// window's moving line and the loading window show it.
+inline constexpr std::size_t longest_data_time = 256;
+
+// Fetches the home file once, keeps its text, records, record count and update time (cut to
+// longest_data_time), then starts the first home show on a runtime thread.
 void load_home_data();
 
 // Click handler of 首页_按钮 (GUI thread), and once at start on a runtime thread: moves the marker bar,

@@ -6,6 +6,7 @@
 #include "net/data_host.h"
 #include "net/http_request.h"
 #include "net/request_limits.h"
+#include "platform/deal_list/deal_list.h"
 #include "platform/kit/dialogs.h"
 #include "platform/system/threads.h"
 
@@ -14,6 +15,9 @@
 namespace quvanto {
 
 namespace {
+
+// Each record becomes a card: a file may hold no more records than the deal list takes cards.
+static_assert(request_limits::data_file_record_limit == static_cast<std::size_t>(platform::DealList::card_limit));
 
 // A data file as the data host sends it; empty when the download failed.
 Bytes fetch_data_file(const Text& file_name)

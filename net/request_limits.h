@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/deal_list/deal_list.h"
 #include "platform/http/http_client.h"
 
 #include <chrono>
@@ -20,9 +19,10 @@ inline constexpr platform::TransferLimits start_up{std::chrono::seconds{12}, 1 *
 inline constexpr platform::TransferLimits data_file{std::chrono::seconds{180}, 256 * megabyte,
                                                     platform::LookupRoom::own_hosts};
 // Records in one home or category file. Each record becomes a card, so a file with more than a deal list
-// holds is refused like one past its size limit. A real record takes about 570 bytes of file: a real file
-// within the size limit holds fewer than 500,000.
-inline constexpr std::size_t data_file_record_limit = platform::DealList::card_limit;
+// holds is refused like one past its size limit: the catalogue checks that this is the deal list's card
+// limit. A real record takes about 570 bytes of file: a real file within the size limit holds fewer than
+// 500,000.
+inline constexpr std::size_t data_file_record_limit = 500'000;
 // A card's picture.
 inline constexpr platform::TransferLimits picture{std::chrono::seconds{30}, 16 * megabyte,
                                                   platform::LookupRoom::shared};

@@ -34,6 +34,12 @@ const Text& substitute_quotes(const Text& marker, Text& buffer)
 
 Text text_between(std::string_view text, const Text& start_marker, const Text& end_marker, int from, bool ignore_case)
 {
+    return Text(text_between_view(text, start_marker, end_marker, from, ignore_case));
+}
+
+std::string_view text_between_view(std::string_view text, const Text& start_marker, const Text& end_marker, int from,
+                                   bool ignore_case)
+{
     Text start_buffer;
     Text end_buffer;
     const Text& start = substitute_quotes(start_marker, start_buffer);
@@ -47,8 +53,8 @@ Text text_between(std::string_view text, const Text& start_marker, const Text& e
     // An empty end marker matches at position 1, before the value: nothing lies between.
     if (end_position < value_position)
         return {};
-    return Text(text.substr(static_cast<std::size_t>(value_position) - 1,
-                            static_cast<std::size_t>(end_position - value_position)));
+    return text.substr(static_cast<std::size_t>(value_position) - 1,
+                       static_cast<std::size_t>(end_position - value_position));
 }
 
 } // namespace quvanto

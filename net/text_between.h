@@ -13,5 +13,8 @@ using platform::Text;
 // double-byte characters; `ignore_case` folds ASCII letters only. Any thread.
 Text text_between(std::string_view text, const Text& start_marker, const Text& end_marker, int from = 0,
                   bool ignore_case = false);
+// The same as a view into `text`, valid while it lives: a long value is not copied.
+std::string_view text_between_view(std::string_view text, const Text& start_marker, const Text& end_marker,
+                                   int from = 0, bool ignore_case = false);
 
 } // namespace quvanto

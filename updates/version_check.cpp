@@ -5,6 +5,7 @@
 #include "net/http_request.h"
 #include "net/open_url.h"
 #include "net/request_limits.h"
+#include "net/shown_text.h"
 #include "net/text_between.h"
 #include "platform/kit/dialogs.h"
 #include "platform/text/text_commands.h"
@@ -20,9 +21,9 @@ constexpr int notice_display_ms = 5000;
 VersionInfo cut_version_info(const Text& decoded_text)
 {
     VersionInfo info;
-    info.latest_version = text_between(decoded_text, "最新版本[", "]");
-    info.update_notes = text_between(decoded_text, "更新内容[", "]");
-    info.notice = text_between(decoded_text, "公告[", "]");
+    info.latest_version = shown_text_between(decoded_text, "最新版本[", "]", version_text_limits::latest_version);
+    info.update_notes = shown_text_between(decoded_text, "更新内容[", "]", version_text_limits::update_notes);
+    info.notice = shown_text_between(decoded_text, "公告[", "]", version_text_limits::notice);
     info.forced_update = text_between(decoded_text, "是否强制更新[", "]");
     info.update_address = text_between(decoded_text, "更新地址[", "]");
     return info;

@@ -4,6 +4,7 @@
 #include "platform/deal_list/internal/deal_list_model.h"
 #include "platform/deal_list/internal/picture_registry.h"
 #include "platform/deal_list/internal/picture_size.h"
+#include "platform/text/text_commands.h"
 
 #include <algorithm>
 #include <atomic>
@@ -277,7 +278,15 @@ PageView DealListModel::page_view() const
     const int first = (current_page_ - 1) * DealList::cards_per_page;
     const int last = std::min(first + DealList::cards_per_page, static_cast<int>(cards_.size()));
     view.first_card = first + 1;
-    view.cards.assign(cards_.begin() + first, cards_.begin() + std::max(first, last));
+    view.cards.reserve(static_cast<std::size_t>(std::max(0, last - first)));
+    for (int card = first; card < last; ++card) {
+        Card& shown = view.cards.emplace_back();
+        for (std::size_t element = 0; element < shown.size(); ++element) {
+            const CardElement& stored = cards_[static_cast<std::size_t>(card)][element];
+            shown[element] =
+                CardElement{Text(cut_to_length(stored.text, PageView::longest_text)), stored.value, stored.picture};
+        }
+    }
     return view;
 }
 

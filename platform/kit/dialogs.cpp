@@ -9,10 +9,15 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -41,6 +46,75 @@ QString shown_text(const Text& text)
     return shown;
 }
 
+// The message of a dialog, of any length: it wraps and asks for the room it needs as a label does, and
+// scrolls in the room it gets. Qt sizes a window it shows to at most two thirds of its screen
+// (QWidget::adjustSize), so however long a host's text, the dialog fits the screen with its buttons; a
+// label alone would make the dialog as tall as its text.
+class MessageArea : public QScrollArea
+{
+public:
+    MessageArea(QLabel* message, QWidget* parent) : QScrollArea(parent), message_(message)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setWidget(message);
+        // The dialog's own background shows through, as behind a label.
+        viewport()->setAutoFillBackground(false);
+        message->setAutoFillBackground(false);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+
+    QSize sizeHint() const override
+    {
+        const int width = message_->sizeHint().width();
+        return {width, heightForWidth(width)};
+    }
+
+    // A scroll area's own minimum makes room for both scroll bars, taller than a line of text.
+    QSize minimumSizeHint() const override { return {0, message_->fontMetrics().height()}; }
+
+    bool hasHeightForWidth() const override { return true; }
+
+    int heightForWidth(int width) const override { return text_height(width) + sideways_bar_height(width); }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        // The area's own resize (resizeEvent hears the viewport's). A scroll bar exactly when the text is
+        // taller than the area: one that a narrower size needed on the way would otherwise stay.
+        if (event->type() == QEvent::Resize) {
+            const QSize size = static_cast<QResizeEvent*>(event)->size();
+            const bool scrolls = text_height(size.width()) > size.height() - sideways_bar_height(size.width());
+            setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        }
+        return QScrollArea::event(event);
+    }
+
+private:
+    int text_height(int width) const
+    {
+        const int height = message_->heightForWidth(width);
+        return height < 0 ? message_->sizeHint().height() : height;
+    }
+
+    // A word wider than the area scrolls sideways, under the text.
+    int sideways_bar_height(int width) const
+    {
+        return message_->minimumSizeHint().width() > width ? horizontalScrollBar()->sizeHint().height() : 0;
+    }
+
+    QLabel* message_;
+};
+
+// A word-wrapped label of a dialog's text.
+QLabel* message_label(const Text& text, int size_px)
+{
+    auto* label = new QLabel(shown_text(text));
+    label->setFont(to_qfont(TextStyle{{}, size_px}));
+    label->setWordWrap(true);
+    return label;
+}
+
 // The kit's popup: a small box with a coloured title strip, the message and a button.
 class KitPopup : public QDialog
 {
@@ -56,12 +130,10 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(16, title_height + 14, 16, 12);
         layout->setSpacing(14);
-        auto* message = new QLabel(shown_text(text), this);
-        message->setFont(to_qfont(TextStyle{{}, 14}));
-        message->setWordWrap(true);
+        QLabel* message = message_label(text, 14);
         message->setAlignment(Qt::AlignCenter);
         message->setStyleSheet(QStringLiteral("color: #333333"));
-        layout->addWidget(message);
+        layout->addWidget(new MessageArea(message, this));
         auto* ok = new QPushButton(QStringLiteral("确定"), this);
         ok->setFont(to_qfont(TextStyle{{}, 12}));
         ok->setDefault(true);
@@ -84,6 +156,49 @@ protected:
 private:
     static constexpr int title_height = 30;
     QString title_;
+};
+
+// The runtime's message box: the question icon beside the message, and Yes and No (or OK) below.
+class MessageBox : public QDialog
+{
+public:
+    MessageBox(const QString& title, const Text& text, bool yes_no)
+    {
+        setWindowTitle(title);
+        setAttribute(Qt::WA_QuitOnClose, false);
+        setFont(to_qfont(TextStyle{{}, 13}));
+
+        auto* icon = new QLabel(this);
+        const int icon_size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+        icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, this).pixmap(icon_size));
+        icon->setAlignment(Qt::AlignTop);
+        auto* message = new MessageArea(message_label(text, 13), this);
+        auto* buttons = new QDialogButtonBox(this);
+        if (yes_no) {
+            buttons->addButton(QStringLiteral("是(&Y)"), QDialogButtonBox::YesRole);
+            buttons->addButton(QStringLiteral("否(&N)"), QDialogButtonBox::NoRole);
+        } else {
+            buttons->addButton(QDialogButtonBox::Ok);
+        }
+        connect(buttons, &QDialogButtonBox::clicked, this, [this, buttons](QAbstractButton* button) {
+            const QDialogButtonBox::ButtonRole role = buttons->buttonRole(button);
+            done(role == QDialogButtonBox::NoRole ? no : yes_or_ok);
+        });
+
+        auto* message_row = new QHBoxLayout;
+        message_row->setSpacing(12);
+        message_row->addWidget(icon, 0, Qt::AlignTop);
+        message_row->addWidget(message, 1);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(16, 16, 16, 12);
+        layout->setSpacing(14);
+        layout->addLayout(message_row);
+        layout->addWidget(buttons);
+    }
+
+    // What exec() answers; closing the box from the desktop answers no (QDialog::Rejected).
+    static constexpr int no = QDialog::Rejected;
+    static constexpr int yes_or_ok = QDialog::Accepted;
 };
 
 // Shows a popup on the GUI thread; on_closed runs once when it has closed. A popup shown for the GUI
@@ -184,27 +299,21 @@ MessageBoxAnswer message_box(const Text& text, MessageBoxStyle style, const Text
     }
     const bool yes_no = style == MessageBoxStyle::yes_no;
     const QString shown_title = title.empty() ? QStringLiteral("信息：") : from_gbk(title);
-    QMessageBox box(QMessageBox::Question, shown_title, shown_text(text),
-                    yes_no ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+    MessageBox box(shown_title, text, yes_no);
     box.setWindowModality(Qt::ApplicationModal);
-    box.setFont(to_qfont(TextStyle{{}, 13}));
-    if (yes_no) {
-        box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
-        box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
-    }
     box.show();
     const DialogResponse response =
         detail::observe_dialog(DialogSeen{DialogKind::message_box, to_gbk(shown_title), text, 0});
     int answer = 0;
     if (response == DialogResponse::answer_yes)
-        answer = QMessageBox::Yes;
+        answer = MessageBox::yes_or_ok;
     else if (response != DialogResponse::let_run)
-        answer = QMessageBox::No;
+        answer = MessageBox::no;
     else
         answer = box.exec();
     if (!yes_no)
         return MessageBoxAnswer::ok;
-    return answer == QMessageBox::Yes ? MessageBoxAnswer::yes : MessageBoxAnswer::no;
+    return answer == MessageBox::yes_or_ok ? MessageBoxAnswer::yes : MessageBoxAnswer::no;
 }
 
 } // namespace platform

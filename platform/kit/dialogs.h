@@ -3,7 +3,8 @@
 #include "platform/text/text.h"
 
 // The kit's popup and the runtime's message box. Neither is a program window: they never keep the
-// message loop alive.
+// message loop alive. However long or many-lined their text, they fit the screen with their buttons, and
+// the text scrolls.
 namespace platform {
 
 // Shows a message with a title; it closes itself after display_ms (0: only when the user closes it).

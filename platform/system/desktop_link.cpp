@@ -14,11 +14,15 @@ bool needs_escape(unsigned char byte)
 
 } // namespace
 
-std::string desktop_link(const Text& link)
+std::string desktop_link(std::string_view link)
 {
+    // MAX_ARG_STRLEN of Linux: 32 pages of 4 KiB.
+    constexpr std::size_t longest_argument = 32 * 4096;
+    if (link.size() >= longest_argument)
+        return {};
     constexpr char hex_digits[] = "0123456789ABCDEF";
     std::string encoded;
-    for (const char c : to_utf8(link)) {
+    for (const char c : to_utf8(Text(link))) {
         const auto byte = static_cast<unsigned char>(c);
         if (!needs_escape(byte)) {
             encoded += c;

@@ -38,11 +38,13 @@ bool terminate_process(int process_id)
     return kill(process_id, SIGKILL) == 0;
 }
 
-bool open_with_desktop(const Text& link)
+bool open_with_desktop(std::string_view link)
 {
     // The link is one argv entry of the opener, so no shell ever reads it; the desktop reads it as UTF-8.
     char program[] = "xdg-open";
     std::string argument = detail::desktop_link(link);
+    if (argument.empty())
+        return false;
     char* argv[] = {program, argument.data(), nullptr};
     pid_t child = 0;
     if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0)

@@ -2,6 +2,8 @@
 
 #include "platform/text/text.h"
 
+#include <string_view>
+
 // Processes: this one, ending it, and the desktop's opener for links.
 namespace platform {
 
@@ -13,7 +15,8 @@ int current_process_id();
 bool terminate_process(int process_id);
 
 // Starts the desktop's opener with the link as its one argument (no shell), in UTF-8 with its non-ASCII
-// bytes percent-encoded, and does not wait for the browser. False when the opener could not be started.
-bool open_with_desktop(const Text& link);
+// bytes percent-encoded, and does not wait for the browser. False when the opener could not be started, or
+// the link is too long to be any program's argument.
+bool open_with_desktop(std::string_view link);
 
 } // namespace platform

@@ -64,7 +64,7 @@ std::size_t find_from(std::string_view text, const Text& what, std::size_t start
     return Text::npos;
 }
 
-bool is_blank_at(const Text& text, std::size_t i)
+bool is_blank_at(std::string_view text, std::size_t i)
 {
     return text[i] == ' ' || (i + 1 < text.size() && static_cast<unsigned char>(text[i]) == 0xA1 &&
                               static_cast<unsigned char>(text[i + 1]) == 0xA1);
@@ -235,6 +235,11 @@ Text to_text(std::int64_t number)
 
 Text trim_spaces(const Text& text)
 {
+    return Text(trim_spaces_view(text));
+}
+
+std::string_view trim_spaces_view(std::string_view text)
+{
     std::size_t i = 0;
     while (i < text.size() && is_blank_at(text, i))
         i += char_length(text, i);
@@ -280,6 +285,20 @@ int to_int(const Text& text)
     if (negative)
         return static_cast<int>(-value);
     return static_cast<int>(std::min(value, limit));
+}
+
+std::string_view cut_to_length(std::string_view text, std::size_t max_bytes)
+{
+    if (text.size() <= max_bytes)
+        return text;
+    std::size_t kept = 0;
+    while (kept < text.size()) {
+        const std::size_t next = kept + char_length(text, kept);
+        if (next > max_bytes)
+            break;
+        kept = next;
+    }
+    return text.substr(0, kept);
 }
 
 Text to_lower(const Text& text)

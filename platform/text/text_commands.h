@@ -42,12 +42,18 @@ Text to_text(std::int64_t number);
 
 // Removes leading and trailing blanks: the ASCII space and the double-byte GBK blank (A1 A1).
 Text trim_spaces(const Text& text);
+// The same as a view into `text`, with no copy.
+std::string_view trim_spaces_view(std::string_view text);
 // Removes every blank (as trim_spaces counts them).
 Text remove_spaces(const Text& text);
 
 // The decimal number at the start of the text (optional sign after leading spaces); 0 when none.
 // Numbers beyond the int range saturate.
 int to_int(const Text& text);
+
+// The start of `text` that holds its whole characters within `max_bytes` (characters counted from the
+// first byte), so that no half character is left; a view into `text`.
+std::string_view cut_to_length(std::string_view text, std::size_t max_bytes);
 
 // ASCII-only case changes; double-byte characters are left whole.
 Text to_lower(const Text& text);

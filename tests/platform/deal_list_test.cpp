@@ -224,6 +224,18 @@ TEST_F(DealListTest, TextElementsShowTheTextTheyHoldNow)
     EXPECT_EQ(name(0), blank) << "an emptied text shows none";
 }
 
+TEST_F(DealListTest, OnlyTheStartOfALongTextIsLaidOut)
+{
+    // A button centres its line: what it shows is the middle of the text laid out.
+    list.add_template_element(5, platform::ElementKind::skinned_button, 5, 300, 240, 20, false);
+    const DealList::Generation generation = fill(2);
+    const auto button = [this](int column) { return widget->grab(QRect(column * 260 + 5, 300, 240, 20)).toImage(); };
+    const platform::Text start(platform::detail::PageView::longest_text, 'a');
+    ASSERT_TRUE(list.set_text(generation, 1, 5, start));
+    ASSERT_TRUE(list.set_text(generation, 2, 5, start + platform::Text(2 * start.size(), 'W')));
+    EXPECT_EQ(button(1), button(0)) << "a text past its start shows as its start";
+}
+
 TEST_F(DealListTest, PixelsAreFreedOnceNoCardOnShowHoldsThem)
 {
     platform::PictureStore store;

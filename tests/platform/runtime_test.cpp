@@ -11,6 +11,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -789,6 +792,98 @@ TEST_F(RuntimeTest, MessageBoxIsAnsweredThroughTheObserver)
         EXPECT_EQ(seen.kind, hooks::DialogKind::message_box);
         EXPECT_EQ(seen.title, gbk("信息："));
         EXPECT_EQ(seen.text, gbk("有新版本是否更新？ \r\n"));
+    }
+}
+
+// Clicks `caption` through the window of the next dialog shown, and keeps where the dialog and the button
+// were on the screen. A dialog the click did not close is closed after a while, so that the test fails
+// instead of hanging.
+class DialogClicker
+{
+public:
+    explicit DialogClicker(const QString& caption)
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this, caption] {
+            QDialog* dialog = open_popup();
+            if (clicked_ || !dialog)
+                return;
+            for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+                if (button->text() != caption || !button->isVisible())
+                    continue;
+                clicked_ = true;
+                dialog_ = dialog->frameGeometry();
+                button_ = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+                QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {},
+                                  button->mapTo(dialog, button->rect().center()));
+                return;
+            }
+        });
+        poll_.start(10);
+        QObject::connect(&rescue_, &QTimer::timeout, [this] {
+            if (QDialog* dialog = open_popup()) {
+                rescued_ = true;
+                dialog->reject();
+            }
+        });
+        rescue_.setSingleShot(true);
+        rescue_.start(20000);
+    }
+
+    bool clicked() const { return clicked_ && !rescued_; }
+    QRect dialog() const { return dialog_; }
+    QRect button() const { return button_; }
+
+private:
+    QTimer poll_;
+    QTimer rescue_;
+    bool clicked_ = false;
+    bool rescued_ = false;
+    QRect dialog_;
+    QRect button_;
+};
+
+TEST_F(RuntimeTest, DialogsOfAnyTextFitTheScreenAndAreAnsweredWithTheMouse)
+{
+    QString many_lines = QStringLiteral("有新版本是否更新？ \r\n");
+    for (int line = 1; line <= 2000; ++line)
+        many_lines += QStringLiteral("第%1行：修复了若干问题\r\n").arg(line);
+    QString long_text;
+    for (int sentence = 0; sentence < 2000; ++sentence)
+        long_text += QStringLiteral("新版本修复了若干问题，also some words in between. ");
+    const QString long_word(20000, QLatin1Char('a'));
+    struct Case
+    {
+        const char* label;
+        QString text;
+        bool popup;
+        const char* button;
+        platform::MessageBoxAnswer answer;
+    };
+    using enum platform::MessageBoxAnswer;
+    const Case cases[] = {
+        {"a short question, yes", QStringLiteral("有新版本是否更新？ \r\n修复"), false, "是(&Y)", yes},
+        {"many lines, yes", many_lines, false, "是(&Y)", yes},
+        {"many lines, no", many_lines, false, "否(&N)", no},
+        {"a long text of long lines, yes", long_text, false, "是(&Y)", yes},
+        {"one long word, no", long_word, false, "否(&N)", no},
+        {"a popup of many lines", many_lines, true, "确定", ok},
+        {"a popup of one long word", long_word, true, "确定", ok},
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        DialogClicker clicker(QString::fromUtf8(c.button));
+        if (c.popup)
+            platform::popup(gbk("有新版本 :"), platform::to_gbk(c.text));
+        else
+            EXPECT_EQ(platform::message_box(platform::to_gbk(c.text), platform::MessageBoxStyle::yes_no), c.answer);
+        EXPECT_TRUE(clicker.clicked()) << "the click on the button closed the dialog";
+        const auto shown = [](QRect r) {
+            return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at " + std::to_string(r.x()) + "," +
+                   std::to_string(r.y());
+        };
+        EXPECT_TRUE(screen.contains(clicker.dialog())) << shown(clicker.dialog()) << " on " << shown(screen);
+        EXPECT_TRUE(clicker.dialog().contains(clicker.button())) << shown(clicker.button());
     }
 }
 

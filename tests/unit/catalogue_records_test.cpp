@@ -121,6 +121,45 @@ TEST(DealRecord, FieldsAreCutByTag)
     }
 }
 
+TEST(DealRecord, ShownFieldsAreCutToTheirLimitOnACharacterBoundaryAndLinksKeptWhole)
+{
+    struct Case
+    {
+        const char* tag;
+        std::size_t limit; // 0: kept whole
+        Text DealRecord::*field;
+    };
+    const Case cases[] = {
+        {"商品名字[", shown_field_limits::name, &DealRecord::name},
+        {"商品价格[", shown_field_limits::price, &DealRecord::price},
+        {"商品说明[", shown_field_limits::description, &DealRecord::description},
+        {"商品有效期[", shown_field_limits::validity, &DealRecord::validity},
+        {"商品图片[", 0, &DealRecord::picture_address},
+        {"商品链接[", 0, &DealRecord::shop_link},
+        {"优惠券链接[", 0, &DealRecord::coupon_link},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        if (c.limit == 0) {
+            const Text link = "http://s/" + Text(100'000, 'x') + "~";
+            EXPECT_TRUE(cut_deal_record(c.tag + link + "]").*c.field == link);
+            continue;
+        }
+        // Its limit exactly, ending in a double-byte character: untouched.
+        const Text fits = Text(c.limit - 2, 'a') + "中";
+        EXPECT_EQ(cut_deal_record(c.tag + fits + "]商品价格[1]").*c.field, fits);
+        // A double-byte character across the limit is left out whole.
+        const Text across = Text(c.limit - 1, 'a') + "中文";
+        EXPECT_EQ(cut_deal_record(c.tag + across + "]").*c.field, Text(c.limit - 1, 'a'));
+        // A host's field of 1,000,000 characters (its size first: a failure must not print megabytes).
+        const Text cut = cut_deal_record(c.tag + Text(1'000'000, 'n') + "]").*c.field;
+        EXPECT_EQ(cut.size(), c.limit);
+        EXPECT_TRUE(cut == Text(c.limit, 'n'));
+    }
+    const Text long_name = "商品名字[" + Text(5000, 'n') + "]";
+    EXPECT_EQ(cut_deal_name(long_name), cut_deal_record(long_name).name) << "the search tests the name the card shows";
+}
+
 TEST(HomeFill, ProgressRoundsHalvesUp)
 {
     struct Case

@@ -28,4 +28,13 @@ TEST(DesktopLinkTest, BytesOutsidePrintableAsciiArePercentEncodedAndTheRestStays
         EXPECT_EQ(platform::detail::desktop_link(c.link), c.expected) << c.label;
 }
 
+TEST(DesktopLinkTest, ALinkNoProgramCouldTakeAsAnArgumentIsNotConverted)
+{
+    const platform::Text path(128 * 1024 - 20, 'x');
+    EXPECT_EQ(platform::detail::desktop_link("http://a.b/" + path).size(), 128u * 1024 - 9) << "just under the limit";
+    EXPECT_EQ(platform::detail::desktop_link("http://a.b/" + path + platform::Text(9, 'x')).size(), 0u)
+        << "at the limit";
+    EXPECT_EQ(platform::detail::desktop_link("http://a.b/" + platform::Text(20'000'000, 'x')).size(), 0u);
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "net/text_between.h"
 
+#include "net/shown_text.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,6 +44,13 @@ TEST(TextBetween, Cases)
     };
     for (const Case& c : cases)
         EXPECT_EQ(text_between(c.text, c.start, c.end, c.from, c.ignore_case), c.expected) << c.label;
+}
+
+TEST(ShownText, AValueIsCutNotTheTextAroundIt)
+{
+    EXPECT_EQ(quvanto::shown_text_between("a[中文字]b", "a[", "]", 5), "中文") << "cut on a character boundary";
+    EXPECT_EQ(quvanto::shown_text_between("a[xyz", "a[", "]", 2), "") << "no end marker: nothing to cut";
+    EXPECT_EQ(quvanto::shown_text_between("a[xy]" + Text(100, 'z'), "a[", "]", 4), "xy") << "a short value whole";
 }
 
 } // namespace

@@ -122,6 +122,30 @@ TEST(TextCommands, Blanks)
     }
 }
 
+TEST(TextCommands, CutToLengthKeepsWholeCharacters)
+{
+    struct Case
+    {
+        const char* label;
+        Text text;
+        std::size_t max_bytes;
+        Text expected;
+    };
+    const Case cases[] = {
+        {"shorter than the length", "ab中", 8, "ab中"},
+        {"exactly the length", "ab中", 4, "ab中"},
+        {"one-byte characters cut at the length", "abcdef", 3, "abc"},
+        {"a double-byte character across the length is left out", "ab中", 3, "ab"},
+        {"a double-byte character that ends at the length stays", "中文x", 4, "中文"},
+        {"a trail byte below 0x80 stays with its lead byte", "x\xC4\x5By", 2, "x"},
+        {"nothing fits", "中", 1, ""},
+        {"zero length", "abc", 0, ""},
+        {"empty text", "", 4, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Text(platform::cut_to_length(c.text, c.max_bytes)), c.expected) << c.label;
+}
+
 TEST(TextCommands, Conversions)
 {
     struct Case

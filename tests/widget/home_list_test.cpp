@@ -1,5 +1,6 @@
 #include "tests/support/catalogue_test_window.h"
 
+#include "catalogue/deal_record.h"
 #include "catalogue/home_list.h"
 #include "catalogue/main_window_names.h"
 #include "platform/runtime/runtime.h"
@@ -49,6 +50,24 @@ TEST_F(HomeList, FirstLoadFillsTheHomePage)
     EXPECT_FALSE(state_->first_load);
     EXPECT_EQ(platform::control(names::main_window, names::marker_bar).left(),
               platform::control(names::main_window, names::home_button).left());
+}
+
+TEST_F(HomeList, AHostsOverlongNameAndUpdateTimeAreCutBeforeTheyAreShown)
+{
+    const Text name(20'000'000, 'n');
+    const Text update_time(3'000'000, 't');
+    load_home("商品名字[" + name + "]商品链接[http://s/1~]|更新[" + update_time + "]|end");
+
+    // Sizes first: a failure must not print megabytes.
+    const std::vector<std::vector<Text>> cards = all_card_texts();
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(cards[0][1].size(), shown_field_limits::name);
+    EXPECT_TRUE(cards[0][1] == Text(shown_field_limits::name, 'n'));
+    EXPECT_EQ(cards[0][3], "哦http://s/1~");
+    const Text notice = caption(names::notice_label);
+    EXPECT_EQ(notice.size(), Text("数据更新时间：").size() + longest_data_time);
+    EXPECT_TRUE(notice == "数据更新时间：" + Text(longest_data_time, 't'));
+    EXPECT_TRUE(state_->data_time.get() == Text(longest_data_time, 't'));
 }
 
 TEST_F(HomeList, ProgressLabelShowsEveryRoundedPercentage)

@@ -241,6 +241,51 @@ TEST_F(VersionCheckTest, ForcedUpdateOpensTheAddressAndEndsTheProgram)
     EXPECT_EQ(opener_.wait_for_links(1), std::vector<Text>{address});
 }
 
+TEST(VersionInfo, ShownTextsAreCutToTheirLimitsAndTheRestKeptWhole)
+{
+    namespace limits = quvanto::version_text_limits;
+    using quvanto::VersionInfo;
+    struct Case
+    {
+        const char* tag;
+        std::size_t limit; // 0: kept whole
+        Text VersionInfo::*field;
+    };
+    const Case cases[] = {
+        {"最新版本[", limits::latest_version, &VersionInfo::latest_version},
+        {"更新内容[", limits::update_notes, &VersionInfo::update_notes},
+        {"公告[", limits::notice, &VersionInfo::notice},
+        {"是否强制更新[", 0, &VersionInfo::forced_update},
+        {"更新地址[", 0, &VersionInfo::update_address},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        if (c.limit == 0) {
+            const Text whole = "http://u/" + Text(100'000, 'x');
+            EXPECT_TRUE(quvanto::cut_version_info(c.tag + whole + "]").*c.field == whole);
+            continue;
+        }
+        const Text fits = Text(c.limit - 2, 'a') + "新";
+        EXPECT_EQ(quvanto::cut_version_info(c.tag + fits + "]").*c.field, fits);
+        const Text across = Text(c.limit - 1, 'a') + "新版";
+        EXPECT_EQ(quvanto::cut_version_info(c.tag + across + "]").*c.field, Text(c.limit - 1, 'a'));
+    }
+}
+
+TEST_F(VersionCheckTest, LongUpdateNotesReachTheQuestionCut)
+{
+    // 240,000 characters on 60,000 lines, within the version file's size limit.
+    Text notes;
+    for (int line = 0; line < 60'000; ++line)
+        notes += "新功能\r\n";
+    check("最新版本[20170101]更新内容[" + notes + "]更新地址[" + address + "]");
+    ASSERT_EQ(dialogs_.size(), 1u);
+    const Text cut_notes = notes.substr(0, quvanto::version_text_limits::update_notes);
+    // Sizes first: a failure must not print megabytes.
+    EXPECT_EQ(dialogs_[0].text.size(), question(cut_notes).text.size());
+    EXPECT_TRUE(dialogs_[0] == question(cut_notes));
+}
+
 TEST_F(VersionCheckTest, UnreachableHostShowsNothing)
 {
     // The file would ask a forced update; unreachable, it is never read.

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,11 @@ using Card = std::array<CardElement, DealList::elements_per_card>;
 // What the widget paints: the template, the cell size and the cards of the page on show.
 struct PageView
 {
+    // The bytes of each text taken for painting: more than any element shows. A card carries its links for
+    // its click in its button elements, whatever their length; laid out whole, a host's long one would hold
+    // the GUI thread for seconds at every repaint of its page.
+    static constexpr std::size_t longest_text = 4096;
+
     std::vector<TemplateElement> elements;
     int cell_width = 0;
     int cell_height = 0;
