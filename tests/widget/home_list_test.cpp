@@ -54,8 +54,9 @@ TEST_F(HomeList, FirstLoadFillsTheHomePage)
 
 TEST_F(HomeList, AHostsOverlongNameAndUpdateTimeAreCutBeforeTheyAreShown)
 {
-    const Text name(20'000'000, 'n');
-    const Text update_time(3'000'000, 't');
+    // Far past their limits, yet small enough for a sanitizer build to serve and decode in a moment.
+    const Text name(200'000, 'n');
+    const Text update_time(100'000, 't');
     load_home("商品名字[" + name + "]商品链接[http://s/1~]|更新[" + update_time + "]|end");
 
     // Sizes first: a failure must not print megabytes.
