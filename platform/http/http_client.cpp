@@ -539,18 +539,18 @@ std::optional<std::pair<Text, int>> proxy_server(const Text& proxy)
     return std::pair(host, number);
 }
 
+Text origin(const Transfer& transfer)
+{
+    return Text(transfer.secure ? "https://" : "http://") + transfer.host + ":" + std::to_string(transfer.port);
+}
+
 // Points the transfer's next exchange at a host and port; `target` is the path with its query.
 void point_at(Transfer& transfer, bool secure, const Text& host, int port, const Text& target)
 {
     transfer.secure = secure;
     transfer.host = host;
     transfer.port = port;
-    transfer.url = Text(secure ? "https://" : "http://") + host + ":" + std::to_string(port) + encode_path(target);
-}
-
-Text origin(const Transfer& transfer)
-{
-    return Text(transfer.secure ? "https://" : "http://") + transfer.host + ":" + std::to_string(transfer.port);
+    transfer.url = origin(transfer) + encode_path(target);
 }
 
 // Points the transfer at where its last response redirects it, the method changed as a browser does; false

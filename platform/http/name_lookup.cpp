@@ -62,12 +62,6 @@ struct PendingLookup
     std::vector<Text> addresses;
 };
 
-// The two kinds of place a lookup thread may hold.
-enum class Place {
-    shared,
-    own_hosts,
-};
-
 // What every lookup thread and its callers share. A lookup given up on may still run while the process
 // exits, and exit() destroys objects of static storage: this one is made once and never destroyed.
 struct Lookups
@@ -77,7 +71,7 @@ struct Lookups
     // Lookups in progress by name. A request for a name already being looked up waits for that lookup,
     // so a resolver that does not answer holds one thread per name, however many requests give up on it.
     std::map<Text, std::shared_ptr<PendingLookup>> in_progress;
-    // Lookup threads still running, given up on or not, by the place they hold.
+    // Lookup threads still running, given up on or not, by the room of the place they hold.
     int shared_held = 0;
     int own_hosts_held = 0;
     std::shared_ptr<const NameLookup> replacement;
@@ -89,20 +83,20 @@ Lookups& lookups()
     return shared;
 }
 
-// A place free for a lookup of `room`: the kept ones first, so that the program's own hosts leave the
-// shared ones to others while they can. Under the lock.
-std::optional<Place> free_place(const Lookups& shared, LookupRoom room)
+// The room of a place free for a lookup of `room`: the kept ones first, so that the program's own hosts
+// leave the shared ones to others while they can. Under the lock.
+std::optional<LookupRoom> free_place(const Lookups& shared, LookupRoom room)
 {
     if (room == LookupRoom::own_hosts && shared.own_hosts_held < own_hosts_lookup_places)
-        return Place::own_hosts;
+        return LookupRoom::own_hosts;
     if (shared.shared_held < shared_lookup_places)
-        return Place::shared;
+        return LookupRoom::shared;
     return std::nullopt;
 }
 
-int& held(Lookups& shared, Place place)
+int& held(Lookups& shared, LookupRoom place)
 {
-    return place == Place::own_hosts ? shared.own_hosts_held : shared.shared_held;
+    return place == LookupRoom::own_hosts ? shared.own_hosts_held : shared.shared_held;
 }
 
 // A lookup's place, held by its thread from its start: however the lookup ends, an exception included,
@@ -111,7 +105,7 @@ int& held(Lookups& shared, Place place)
 class HeldPlace
 {
 public:
-    HeldPlace(Text host, std::shared_ptr<PendingLookup> pending, Place place) noexcept
+    HeldPlace(Text host, std::shared_ptr<PendingLookup> pending, LookupRoom place) noexcept
         : host_(std::move(host)), pending_(std::move(pending)), place_(place)
     {
     }
@@ -141,13 +135,13 @@ public:
 private:
     Text host_;
     std::shared_ptr<PendingLookup> pending_;
-    Place place_;
+    LookupRoom place_;
     std::vector<Text> addresses_;
 };
 
 // A lookup of `host` started on a thread of its own in `place`; null when no thread could be started, and
 // then the place is free again. Under the lock, with `place` free.
-std::shared_ptr<PendingLookup> start_lookup(Lookups& shared, const Text& host, Place place)
+std::shared_ptr<PendingLookup> start_lookup(Lookups& shared, const Text& host, LookupRoom place)
 {
     auto pending = std::make_shared<PendingLookup>();
     const auto entry = shared.in_progress.emplace(host, pending).first;
@@ -185,7 +179,7 @@ std::shared_ptr<PendingLookup> join_or_start(const Text& host, LookupRoom room, 
         std::unique_lock lock(shared.mutex);
         if (const auto found = shared.in_progress.find(host); found != shared.in_progress.end())
             return found->second;
-        if (const std::optional<Place> place = free_place(shared, room))
+        if (const std::optional<LookupRoom> place = free_place(shared, room))
             return start_lookup(shared, host, *place);
         shared.place_given_back.wait_until(lock, std::min(deadline, Clock::now() + check_interval));
     }

@@ -24,6 +24,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
@@ -628,17 +629,23 @@ TEST(HttpClient, ARedirectsBodyIsNotRead)
     EXPECT_EQ(as_text(http_read_file(from.url("/"), {std::chrono::seconds(10), limit})), "here");
 }
 
+// A GET of /x from `host` through the session's `proxy`: whether a whole response arrived; nothing when
+// the request could not be opened.
+std::optional<bool> get_through_proxy(const Text& proxy, const Text& host)
+{
+    auto connection = HttpSession::open("agent", proxy)->connect(host, 80, limits);
+    auto request = connection ? connection->open_request("GET", "/x", "HTTP/1.1", http_flag::reload) : std::nullopt;
+    if (!request)
+        return std::nullopt;
+    return request->send({}, {});
+}
+
 TEST(HttpClient, AProxysNameIsLookedUpByTheProgram)
 {
     const StandInResolver resolver;
     const int system_lookups_before = system_lookups_of_test_names_count();
     RawHttpServer proxy("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
-    auto session = HttpSession::open("agent", "named.test:" + std::to_string(proxy.port()));
-    auto connection = session->connect("quvanto.test", 80, limits);
-    ASSERT_TRUE(connection);
-    auto request = connection->open_request("GET", "/x", "HTTP/1.1", http_flag::reload);
-    ASSERT_TRUE(request);
-    EXPECT_TRUE(request->send({}, {}));
+    EXPECT_EQ(get_through_proxy("named.test:" + std::to_string(proxy.port()), "quvanto.test"), true);
     ASSERT_EQ(proxy.requests().size(), 1u);
     EXPECT_TRUE(proxy.requests().front().starts_with("GET http://quvanto.test")) << proxy.requests().front();
     EXPECT_EQ(resolver.lookups(), 1) << "the proxy's name, not the host's";
@@ -651,12 +658,7 @@ TEST(HttpClient, ANameTheTransferLibraryWouldLookUpItselfFailsInstead)
     const int system_lookups_before = system_lookups_of_test_names_count();
     // A SOCKS4 proxy takes the target's address, so the library would look the target's name up.
     RawHttpServer proxy("");
-    auto session = HttpSession::open("agent", "socks4://127.0.0.1:" + std::to_string(proxy.port()));
-    auto connection = session->connect("named.test", 80, limits);
-    ASSERT_TRUE(connection);
-    auto request = connection->open_request("GET", "/x", "HTTP/1.1", http_flag::reload);
-    ASSERT_TRUE(request);
-    EXPECT_FALSE(request->send({}, {}));
+    EXPECT_EQ(get_through_proxy("socks4://127.0.0.1:" + std::to_string(proxy.port()), "named.test"), false);
     EXPECT_EQ(system_lookups_of_test_names_count(), system_lookups_before);
 }
 
