@@ -700,7 +700,8 @@ TEST(HttpClient, RedirectsToNamesThatNeverAnswerTakeNoMoreThanTheLookupPlaces)
     }
     for (int i = 0; i < 200 && thread_count() > threads_before; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(thread_count(), threads_before);
+    // No more than before: a lookup an earlier test of this process left to end may end meanwhile.
+    EXPECT_LE(thread_count(), threads_before);
 }
 
 TEST(HttpClient, AnAbandonedTransferEndsAtItsNextWrite)
